@@ -1,0 +1,519 @@
+// Whole runs of stored tasks, started as the main frame starts them and answered by
+// windows on the test's thread: every sync type on real folders, first and later runs,
+// conflicts, Check and Sync apart, Stop in each stage, the guards (nothing included,
+// folders held by another run, the change limit, a full disk, an empty or unmounted
+// folder), what a run leaves in the history and the task store, and two runs at once.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/catalog/catalog_reading.h"
+#include "engine/run/message_pace.h"
+#include "engine/run/run_guards.h"
+#include "foundation/folder_locks.h"
+#include "platform/core/file_faults.h"
+#include "tests/engine/support/run_harness.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using runtest::EngineHarness;
+using runtest::kTime;
+using runtest::TaskSetup;
+using runtest::W;
+using runtest::WriteFileAt;
+using Names = std::vector<std::string>;
+
+constexpr LPARAM kSync = 0;
+constexpr LPARAM kCheck = 1;
+constexpr LPARAM kCheckAndSync = 2;
+
+// Every file and folder below `root` by relative path, sorted; the program's own folder
+// is left out.
+Names Tree(const std::string& root) {
+    Names names;
+    std::error_code error;
+    for (auto it = fs::recursive_directory_iterator(root, error); it != fs::recursive_directory_iterator();
+         it.increment(error)) {
+        const std::string relative = fs::relative(it->path(), root).string();
+        if (relative.rfind("_qb_sync", 0) == 0) continue;
+        names.push_back(relative);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// What each side's catalog lists, as the next Check reads it; nothing for a side without one.
+std::pair<Names, Names> CatalogNames(SyncTask& task) {
+    SyncRunBlock reader;
+    reader.task = &task;
+    const HWND window = std::exchange(task.taskWindow, nullptr);
+    ReadCatalogs(reader);
+    task.taskWindow = window;
+    const auto names = [](const RunCatalogSide& side) {
+        Names list;
+        if (side.rows) {
+            for (const CFileInfo2& row : *side.rows) list.push_back(plat::WideToUtf8(row.name));
+        }
+        std::sort(list.begin(), list.end());
+        return list;
+    };
+    std::pair<Names, Names> result{names(reader.sourceSide), names(reader.targetSide)};
+    FreeCatalogs(reader);
+    reader.task = nullptr;
+    return result;
+}
+
+std::vector<HistoryRecord> History() {
+    const auto list = ReadHistoryRecords(0);
+    return list ? list->records : std::vector<HistoryRecord>{};
+}
+
+bool HasLineStartingWith(const runtest::TaskWindows& windows, const std::string& start) {
+    const Names lines = windows.Lines();
+    return std::any_of(lines.begin(), lines.end(), [&](const std::string& line) { return line.rfind(start, 0) == 0; });
+}
+
+class RunEndToEnd : public ::testing::Test {
+protected:
+    void TearDown() override { EXPECT_EQ(RunningTaskCount().load(), 0); }
+
+    std::string L(const std::string& rel = "") const { return h.Folder("left") + (rel.empty() ? "" : "/" + rel); }
+    std::string R(const std::string& rel = "") const { return h.Folder("right") + (rel.empty() ? "" : "/" + rel); }
+
+    EngineHarness h;
+};
+
+TEST_F(RunEndToEnd, MirrorKeepsBothFoldersInStepOverTwoRuns) {
+    for (const DWORD allowDelete : {1u, 0u}) {
+        SCOPED_TRACE(allowDelete ? "Delete on" : "Delete off");
+        EngineHarness harness;
+        const std::string left = harness.Folder("left");
+        const std::string right = harness.Folder("right");
+        TaskSetup setup;
+        setup.allowDelete = allowDelete;
+        SyncTask& task = harness.AddTask("left", "right", setup);
+        WriteFileAt(left + "/edited.txt", "one");
+        WriteFileAt(left + "/docs/gone-left.txt", "x");
+        WriteFileAt(right + "/gone-right.txt", "y");
+
+        EXPECT_EQ(harness.Run(task, kCheckAndSync), kRunSucceeded);
+        EXPECT_EQ(harness.WindowsOf(task).leftLabel.rfind("Left: Drive / Total: ", 0), 0u);
+        EXPECT_EQ(harness.WindowsOf(task).rightLabel.rfind("Right: Drive / Total: ", 0), 0u);
+        const Names all{"docs", "docs/gone-left.txt", "edited.txt", "gone-right.txt"};
+        EXPECT_EQ(Tree(left), all);
+        EXPECT_EQ(Tree(right), all);
+        EXPECT_EQ(CatalogNames(task), std::make_pair(all, all));
+
+        // Edits, additions and deletions on both sides.
+        WriteFileAt(left + "/edited.txt", "two, longer", kTime + 600);
+        WriteFileAt(right + "/added-right.txt", "z");
+        WriteFileAt(left + "/docs/added-left.txt", "w");
+        ASSERT_TRUE(plat::DeleteFile(left + "/docs/gone-left.txt"));
+        ASSERT_TRUE(plat::DeleteFile(right + "/gone-right.txt"));
+
+        EXPECT_EQ(harness.Run(task, kCheckAndSync), kRunSucceeded);
+        EXPECT_EQ(qbtest::ReadFileBytes(right + "/edited.txt"), "two, longer");
+        EXPECT_EQ(harness.WindowsOf(task).LastStatus(), "Sync has finished Successfully");
+        Names inStep{"added-right.txt", "docs", "docs/added-left.txt", "edited.txt"};
+        if (!allowDelete) {
+            // What was deleted on one side is copied back from the other.
+            inStep = {"added-right.txt", "docs", "docs/added-left.txt", "docs/gone-left.txt", "edited.txt",
+                      "gone-right.txt"};
+            EXPECT_TRUE(harness.WindowsOf(task).HasLine("Changes: 5 (Conflicts: 0) Warning: 2"));
+        }
+        EXPECT_EQ(Tree(left), inStep);
+        EXPECT_EQ(Tree(right), inStep);
+        EXPECT_EQ(CatalogNames(task), std::make_pair(inStep, inStep));
+    }
+}
+
+TEST_F(RunEndToEnd, EachRunLeavesItsHistoryRecordAndTheTaskStoresLastRunFields) {
+    TaskSetup setup;
+    setup.name = "Recorded";
+    setup.type = kSyncLeftToRight;
+    SyncTask& task = h.AddTask("left", "right", setup);
+    WriteFileAt(L("a.txt"), "a");
+
+    ASSERT_EQ(h.Run(task, kCheck), kRunSucceeded);
+    ASSERT_EQ(h.Run(task, kSync), kRunSucceeded);
+
+    const std::vector<HistoryRecord> history = History();
+    ASSERT_EQ(history.size(), 2u);
+    EXPECT_EQ(history[0].type, static_cast<DWORD>(kHistoryCheck));
+    EXPECT_EQ(history[1].type, static_cast<DWORD>(kHistorySync));
+    for (const HistoryRecord& record : history) {
+        EXPECT_EQ(record.taskName, "Recorded");
+        EXPECT_EQ(record.status, kRunSucceeded);
+        EXPECT_EQ(record.syncType, static_cast<DWORD>(kSyncLeftToRight));
+        EXPECT_NE(record.start.dwHighDateTime, 0u);
+        EXPECT_GE(record.end.dwHighDateTime, record.start.dwHighDateTime);
+    }
+    EXPECT_EQ(h.Main().historyChanges, 2);
+    EXPECT_EQ(h.Main().tasksChanged, 2);
+    EXPECT_EQ(h.Main().tasksDone, (std::vector<const SyncTask*>{&task, &task}));
+
+    const std::unique_ptr<SyncTask> stored = LoadTaskRecord("Recorded");
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->lastRunMode, 0u);
+    EXPECT_EQ(stored->lastRunSyncType, static_cast<DWORD>(kSyncLeftToRight));
+    EXPECT_EQ(stored->lastRunStart.dwLowDateTime, task.lastRunStart.dwLowDateTime);
+    EXPECT_EQ(stored->lastRunEnd.dwLowDateTime, task.lastRunEnd.dwLowDateTime);
+    EXPECT_NE(task.lastRunDosDate, 0);
+}
+
+TEST_F(RunEndToEnd, AnItemEditedOnBothSidesStaysAConflict) {
+    SyncTask& task = h.AddTask("left", "right");
+    WriteFileAt(L("both.txt"), "same");
+    WriteFileAt(L("other.txt"), "o");
+    ASSERT_EQ(h.Run(task, kCheckAndSync), kRunSucceeded);
+
+    WriteFileAt(L("both.txt"), "left edit", kTime + 100);
+    WriteFileAt(R("both.txt"), "right edit!", kTime + 200);
+    for (int run = 0; run < 2; ++run) {
+        SCOPED_TRACE(run);
+        EXPECT_EQ(h.Run(task, kCheckAndSync), kRunConflictsLeft);
+        EXPECT_EQ(qbtest::ReadFileBytes(L("both.txt")), "left edit");
+        EXPECT_EQ(qbtest::ReadFileBytes(R("both.txt")), "right edit!");
+        EXPECT_EQ(h.WindowsOf(task).LastStatus(), "Sync has finished (Warning: Unresolved conflicts)");
+        EXPECT_TRUE(h.WindowsOf(task).HasLine("Changes: 1 (Conflicts: 1) Warning: 0"));
+        EXPECT_EQ(task.needsAttention, 1u);
+    }
+}
+
+TEST_F(RunEndToEnd, OneWayAndBackUpTypesOnlyWriteTowardTheirTarget) {
+    struct Case {
+        DWORD type;
+        Names left;
+        Names right;
+    };
+    const std::vector<Case> cases{
+        {kSyncLeftToRight, {"both.txt", "left.txt"}, {"both.txt", "left.txt", "right.txt"}},
+        {kSyncRightToLeft, {"both.txt", "left.txt", "right.txt"}, {"both.txt", "right.txt"}},
+        {kBackupLeftToRight, {"both.txt", "left.txt"}, {"both.txt", "left.txt"}},
+        {kBackupRightToLeft, {"both.txt", "right.txt"}, {"both.txt", "right.txt"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(kSyncTypeTexts[c.type]);
+        EngineHarness harness;
+        TaskSetup setup;
+        setup.type = c.type;
+        SyncTask& task = harness.AddTask("left", "right", setup);
+        const std::string left = harness.Folder("left");
+        const std::string right = harness.Folder("right");
+        WriteFileAt(left + "/left.txt", "l");
+        WriteFileAt(right + "/right.txt", "r");
+        const bool leftIsSource = c.type == kSyncLeftToRight || c.type == kBackupLeftToRight;
+        WriteFileAt(left + "/both.txt", "left version", leftIsSource ? kTime + 200 : kTime);
+        WriteFileAt(right + "/both.txt", "right version", leftIsSource ? kTime : kTime + 200);
+        const std::string sourceVersion = leftIsSource ? "left version" : "right version";
+
+        harness.Run(task, kCheckAndSync);
+
+        EXPECT_EQ(Tree(left), c.left);
+        EXPECT_EQ(Tree(right), c.right);
+        EXPECT_EQ(qbtest::ReadFileBytes((leftIsSource ? right : left) + "/both.txt"), sourceVersion);
+        EXPECT_EQ(qbtest::ReadFileBytes((leftIsSource ? left : right) + "/both.txt"), sourceVersion);
+        const bool backUp = c.type == kBackupLeftToRight || c.type == kBackupRightToLeft;
+        if (backUp) {
+            EXPECT_EQ(CatalogNames(task), std::make_pair(Names{}, Names{}));
+        }
+    }
+}
+
+TEST_F(RunEndToEnd, ASyncOnItsOwnCarriesOutTheLastCheck) {
+    SyncTask& task = h.AddTask("left", "right");
+    WriteFileAt(L("a.txt"), "a");
+
+    EXPECT_EQ(h.Run(task, kCheck), kRunSucceeded);
+    EXPECT_EQ(h.WindowsOf(task).LastStatus(), "Check has finished Successfully");
+    EXPECT_FALSE(plat::PathExists(R("a.txt")));
+    EXPECT_TRUE(task.sourceItems);
+    EXPECT_EQ(task.needsAttention, 1u);
+
+    EXPECT_EQ(h.Run(task, kSync), kRunSucceeded);
+    EXPECT_EQ(h.WindowsOf(task).LastStatus(), "Sync has finished Successfully");
+    EXPECT_EQ(qbtest::ReadFileBytes(R("a.txt")), "a");
+    EXPECT_EQ(CatalogNames(task), std::make_pair(Names{"a.txt"}, Names{"a.txt"}));
+}
+
+TEST_F(RunEndToEnd, StopDuringTheCheckEndsTheRunWithNoTrees) {
+    for (const char* stage : {"Scanning source folder...", "Read Source Catalog...", "Checking..."}) {
+        SCOPED_TRACE(stage);
+        EngineHarness harness;
+        SyncTask& task = harness.AddTask("left", "right");
+        WriteFileAt(harness.Folder("left") + "/a.txt", "a");
+        ASSERT_EQ(harness.Run(task, kCheckAndSync), kRunSucceeded);
+        WriteFileAt(harness.Folder("left") + "/b.txt", "b");
+        runtest::TaskWindows& windows = harness.WindowsOf(task);
+        windows.stopWhen = [stage](const runtest::TaskWindows& w) { return w.LastStatus() == stage; };
+
+        EXPECT_EQ(harness.Run(task, kCheckAndSync), kRunStopped);
+
+        EXPECT_TRUE(windows.HasLine("red: User cancels operation."));
+        EXPECT_TRUE(HasLineStartingWith(windows, "--- CHECK+SYNC Completed - "));
+        EXPECT_EQ(windows.LastStatus(), "Sync has finished (User stops operation)");
+        EXPECT_FALSE(task.sourceItems);
+        EXPECT_FALSE(task.targetItems);
+        EXPECT_EQ(task.needsAttention, 0u);
+        EXPECT_FALSE(plat::PathExists(harness.Folder("right") + "/b.txt"));
+        EXPECT_EQ(History().back().status, kRunStopped);
+    }
+}
+
+TEST_F(RunEndToEnd, AStoppedSyncKeepsItsTreesAndASyncOnItsOwnFinishesIt) {
+    const ScopedMessagePaceInterval everyItem(0);  // Stop is asked after every item
+    SyncTask& task = h.AddTask("left", "right");
+    for (int i = 0; i < 6; ++i) WriteFileAt(L("file" + std::to_string(i) + ".txt"), std::to_string(i));
+    runtest::TaskWindows& windows = h.WindowsOf(task);
+    // Stop once two items of the Sync are done.
+    windows.stopWhen = [](const runtest::TaskWindows& w) { return w.LastStatus().empty() && w.progress >= 2; };
+
+    EXPECT_EQ(h.Run(task, kCheckAndSync), kRunStopped);
+    EXPECT_TRUE(windows.HasLine("red: User stops operation"));
+    EXPECT_TRUE(task.sourceItems);
+    EXPECT_EQ(task.needsAttention, 1u);
+    const std::size_t copied = Tree(R()).size();
+    EXPECT_GT(copied, 0u);
+    EXPECT_LT(copied, 6u);
+    // A Sync stopped part-way replaces no catalog.
+    EXPECT_EQ(CatalogNames(task), std::make_pair(Names{}, Names{}));
+
+    windows.stopWhen = nullptr;
+    EXPECT_EQ(h.Run(task, kSync), kRunSucceeded);
+    EXPECT_EQ(Tree(R()), Tree(L()));
+    EXPECT_EQ(Tree(R()).size(), 6u);
+    EXPECT_EQ(CatalogNames(task), std::make_pair(Tree(L()), Tree(R())));
+}
+
+TEST_F(RunEndToEnd, TwoEmptyFoldersHaveNothingToDo) {
+    SyncTask& task = h.AddTask("left", "right");
+    EXPECT_EQ(h.Run(task, kCheckAndSync), kRunNothingToDo);
+    EXPECT_TRUE(h.WindowsOf(task).HasLine("red: No files are included."));
+    EXPECT_EQ(h.WindowsOf(task).LastStatus(), "Sync has finished (Nothing to do)");
+}
+
+TEST_F(RunEndToEnd, FoldersHeldByAnotherRunRefuseTheStart) {
+    TaskSetup setup;
+    setup.name = "Busy";
+    setup.startSource = 4;  // at program start
+    SyncTask& task = h.AddTask("left", "right", setup);
+    task.startRunState = 1;
+    int timerArmed = 0;
+    SetAutoStartTimerHandler([&timerArmed] { ++timerArmed; });
+    WriteFileAt(L("a.txt"), "a");
+    // Another run holds the Right folder; locks belong to the thread that took them.
+    plat::Event taken;
+    plat::Event release;
+    plat::WorkerThread holder;
+    holder.Start([&] {
+        LockTaskFolders(task.targetFolder, task.targetFolder, true, false);
+        taken.Set();
+        WaitForSingleObject(release, INFINITE);
+        UnlockTaskFolders(task.targetFolder, task.targetFolder, true);
+    });
+    WaitForSingleObject(taken, INFINITE);
+
+    h.Run(task, kCheckAndSync);
+    release.Set();
+    holder.Join();
+
+    EXPECT_EQ(h.WindowsOf(task).statusLines,
+              Names{"Task 'Busy' is busy due to source or target folder lock.  Please try later."});
+    EXPECT_TRUE(History().empty());
+    EXPECT_EQ(h.Main().tasksDone, std::vector<const SyncTask*>{&task});
+    EXPECT_FALSE(plat::PathExists(R("a.txt")));
+    // The start may come again: the task waits for its program-start run once more.
+    EXPECT_EQ(task.startRunState, 0u);
+    EXPECT_EQ(timerArmed, 1);
+
+    EXPECT_EQ(h.Run(task, kCheckAndSync), kRunSucceeded);
+    EXPECT_EQ(task.startRunState, 2u);
+    SetAutoStartTimerHandler({});
+}
+
+TEST_F(RunEndToEnd, AnUnattendedRunOverTheChangeLimitIsNotSynced) {
+    struct Case {
+        DWORD startSource;
+        DWORD result;
+    };
+    for (const Case& c : {Case{2, kRunOverChangeLimit}, Case{0, kRunSucceeded}}) {
+        SCOPED_TRACE(c.startSource);
+        EngineHarness harness;
+        TaskSetup setup;
+        setup.startSource = c.startSource;
+        setup.skipPercent = 50;
+        SyncTask& task = harness.AddTask("left", "right", setup);
+        for (int i = 0; i < 40; ++i) {
+            const std::string name = "/f" + std::to_string(i);
+            WriteFileAt(harness.Folder("left") + name, "x");
+            if (i < 10) WriteFileAt(harness.Folder("right") + name, "x");
+        }
+
+        EXPECT_EQ(harness.Run(task, kCheckAndSync), c.result);
+
+        const bool refused = c.result == kRunOverChangeLimit;
+        EXPECT_EQ(harness.WindowsOf(task).HasLine(
+                      "red: 75 (30 /40) percent of files have been changed.  It is over the limit setup by the user. "
+                      "This task will not be run automatically"),
+                  refused);
+        EXPECT_EQ(Tree(harness.Folder("right")).size(), refused ? 10u : 40u);
+        if (refused) {
+            EXPECT_EQ(harness.WindowsOf(task).LastStatus(), "Sync has finished (Error: Over limit)");
+        }
+    }
+}
+
+TEST_F(RunEndToEnd, AFullDiskEndsTheSyncWithResult9) {
+    SyncTask& task = h.AddTask("left", "right");
+    WriteFileAt(L("big.txt"), std::string(4096, 'b'));
+    plat::FileFaults faults;
+    const std::string right = R();
+    faults.diskFullPath = [right](const std::string& path) { return path.rfind(right, 0) == 0; };
+    faults.diskFullAfterBytes = 100;
+    const plat::ScopedFileFaults full(std::move(faults));
+
+    EXPECT_EQ(h.Run(task, kCheckAndSync), kRunDiskFull);
+
+    runtest::TaskWindows& windows = h.WindowsOf(task);
+    EXPECT_EQ(windows.LastStatus(), "Sync has finished (Error: Disk Full)");
+    EXPECT_FALSE(windows.HasLine("red: User stops operation"));
+    EXPECT_EQ(History().back().status, kRunDiskFull);
+    EXPECT_EQ(Tree(R()), Names{});
+}
+
+TEST_F(RunEndToEnd, AnEmptyRootIsNotADeletedTree) {
+    struct Case {
+        DWORD type;
+        const char* emptied;  // the folder that is emptied after the first run
+    };
+    for (const Case& c : {Case{kSyncMirror, "right"}, Case{kSyncLeftToRight, "left"}, Case{kBackupLeftToRight, "left"}}) {
+        SCOPED_TRACE(kSyncTypeTexts[c.type]);
+        EngineHarness harness;
+        TaskSetup setup;
+        setup.type = c.type;
+        SyncTask& task = harness.AddTask("left", "right", setup);
+        WriteFileAt(harness.Folder("left") + "/docs/a.txt", "a");
+        WriteFileAt(harness.Folder("left") + "/b.txt", "b");
+        ASSERT_EQ(harness.Run(task, kCheckAndSync), kRunSucceeded);
+        // A disk that is not mounted leaves an empty folder behind.
+        const std::string emptied = harness.Folder(c.emptied);
+        fs::remove_all(emptied + "/docs");
+        fs::remove(emptied + "/b.txt");
+        const std::string other = harness.Folder(c.emptied == std::string("left") ? "right" : "left");
+
+        EXPECT_EQ(harness.Run(task, kCheckAndSync), kRunFolderEmptyOrUnmounted);
+
+        runtest::TaskWindows& windows = harness.WindowsOf(task);
+        EXPECT_TRUE(windows.HasLine("red: " + plat::WideToUtf8(FormatEmptyRootLine(W(emptied)))));
+        EXPECT_EQ(windows.LastStatus(), "Sync has finished (Error: Folder is empty or not mounted)");
+        EXPECT_EQ(Tree(other), (Names{"b.txt", "docs", "docs/a.txt"}));
+        EXPECT_EQ(History().back().status, kRunFolderEmptyOrUnmounted);
+        EXPECT_FALSE(task.sourceItems);
+    }
+}
+
+TEST_F(RunEndToEnd, ASideEmptiedByTheSyncLosesItsCatalog) {
+    SyncTask& task = h.AddTask("left", "right");
+    WriteFileAt(L("x.txt"), "x");
+    WriteFileAt(L("y.txt"), "y");
+    ASSERT_EQ(h.Run(task, kCheckAndSync), kRunSucceeded);
+    ASSERT_TRUE(plat::DeleteFile(L("x.txt")));
+    ASSERT_TRUE(plat::DeleteFile(R("y.txt")));
+
+    EXPECT_EQ(h.Run(task, kCheckAndSync), kRunSucceeded);
+
+    EXPECT_EQ(Tree(L()), Names{});
+    EXPECT_EQ(Tree(R()), Names{});
+    EXPECT_FALSE(plat::PathExists(plat::WideToUtf8(task.sourceCatalog)));
+    EXPECT_FALSE(plat::PathExists(plat::WideToUtf8(task.targetCatalog)));
+}
+
+TEST_F(RunEndToEnd, TwoTasksOnDifferentFoldersRunAtOnce) {
+    TaskSetup first;
+    first.name = "First";
+    TaskSetup second;
+    second.name = "Second";
+    SyncTask& one = h.AddTask("a-left", "a-right", first);
+    SyncTask& two = h.AddTask("b-left", "b-right", second);
+    for (int i = 0; i < 20; ++i) {
+        WriteFileAt(h.Folder("a-left") + "/f" + std::to_string(i), "1");
+        WriteFileAt(h.Folder("b-right") + "/g" + std::to_string(i), "2");
+    }
+
+    const plat::ThreadHandle runOne = h.Start(one, kCheckAndSync);
+    const plat::ThreadHandle runTwo = h.Start(two, kCheckAndSync);
+    // Neither can end before this thread answers its first message.
+    EXPECT_EQ(RunningTaskCount().load(), 2);
+    ASSERT_TRUE(h.WaitFor({runOne, runTwo}));
+
+    EXPECT_EQ(one.lastRunStatus, kRunSucceeded);
+    EXPECT_EQ(two.lastRunStatus, kRunSucceeded);
+    EXPECT_EQ(Tree(h.Folder("a-right")).size(), 20u);
+    EXPECT_EQ(Tree(h.Folder("b-left")).size(), 20u);
+    EXPECT_EQ(History().size(), 2u);
+}
+
+TEST_F(RunEndToEnd, ARunWhoseWorkerCannotStartEndsAsAnyRunDoes) {
+    SyncTask& task = h.AddTask("left", "right");
+    WriteFileAt(L("a.txt"), "a");
+    const plat::ThreadHandle run =
+        h.Start(task, kCheckAndSync, [](plat::WorkerThread&, std::function<void()>) { return false; });
+    ASSERT_TRUE(h.WaitFor({run}));
+
+    EXPECT_EQ(task.lastRunStatus, kRunLowMemory);
+    EXPECT_EQ(History().back().status, kRunLowMemory);
+    EXPECT_EQ(h.Main().tasksDone, std::vector<const SyncTask*>{&task});
+    // The locks were released and the start gate opened: the next run goes ahead.
+    EXPECT_EQ(h.Run(task, kCheckAndSync), kRunSucceeded);
+    EXPECT_EQ(Tree(R()), Names{"a.txt"});
+}
+
+
+TEST_F(RunEndToEnd, FilterTextsTakeTheirQuotedFormBeforeTheScan) {
+    SyncTask& task = h.AddTask("left", "right");
+    task.filterOptions->filterMode = kFilterModeExclusion;
+    task.filterOptions->excludeText = L"a.txt;b.txt";
+    task.filterOptions->includeText = L"c.txt";
+    for (const char* name : {"a.txt", "b.txt", "c.txt", "d.txt"}) WriteFileAt(L(name), name);
+
+    EXPECT_EQ(h.Run(task, kCheckAndSync), kRunSucceeded);
+
+    EXPECT_EQ(task.filterOptions->excludeText, L"\"a.txt\" \"b.txt\"");
+    EXPECT_EQ(task.filterOptions->includeText, L"c.txt");
+    EXPECT_EQ(Tree(R()), (Names{"c.txt", "d.txt"}));
+}
+
+TEST_F(RunEndToEnd, AMirrorCheckOfUnrelatedFoldersWarnsEvenWithoutALog) {
+    SyncTask& task = h.AddTask("left", "right");
+    task.sourceLog.clear();  // "Log" on, but no log to write
+    WriteFileAt(L("mine.txt"), "m");
+    WriteFileAt(R("yours.txt"), "y");
+
+    EXPECT_EQ(h.Run(task, kCheck), kRunSucceeded);
+
+    EXPECT_EQ(h.WindowsOf(task).Lines(),
+              Names{"red: The two folders have nothing in common.  You are mirroring two irreverent folders."});
+    EXPECT_EQ(h.WindowsOf(task).LastStatus(), "Check has finished Successfully");
+}
+
+TEST_F(RunEndToEnd, ACatalogFolderThatCannotBeMadeEndsTheRunAtOnce) {
+    SyncTask& task = h.AddTask("left", "right");
+    WriteFileAt(L("a.txt"), "a");
+    task.sourceCatalog = W(L("a.txt") + "/_qb_sync/_qb_sync._if");  // below a file
+
+    EXPECT_EQ(h.Run(task, kCheckAndSync), kRunCatalogFolderFailed);
+
+    EXPECT_EQ(h.Main().captionLines,
+              (std::vector<std::pair<std::string, LPARAM>>{{"Failed to create Catalog Folder on Left", 255}}));
+    EXPECT_FALSE(HasLineStartingWith(h.WindowsOf(task), "--- CHECK+SYNC Completed"));
+    EXPECT_EQ(History().back().status, kRunCatalogFolderFailed);
+    EXPECT_FALSE(plat::PathExists(R("a.txt")));
+}
+
+}  // namespace
