@@ -227,6 +227,8 @@ inline constexpr UINT IDS_BYTES = 65492;         // "bytes"
 inline constexpr UINT IDS_KB = 65491;            // "KB"
 inline constexpr UINT IDS_MB = 65493;            // "MB"
 inline constexpr UINT IDS_GB = 65499;            // "GB"
+inline constexpr UINT IDS_WOULD_DELETE_ALL_TARGET_ITEMS = 11400;  // "A Sync would delete all %u items of '%s', non ..."
+inline constexpr UINT IDS_SYNC_CARRIES_OUT_DELETIONS = 11401;  // "Click the Sync icon to carry out the deletions ..."
 
 namespace res {
 
@@ -433,6 +435,8 @@ inline constexpr NamedId kStringIds[] = {
     {"IDS_KB", IDS_KB},
     {"IDS_MB", IDS_MB},
     {"IDS_GB", IDS_GB},
+    {"IDS_WOULD_DELETE_ALL_TARGET_ITEMS", IDS_WOULD_DELETE_ALL_TARGET_ITEMS},
+    {"IDS_SYNC_CARRIES_OUT_DELETIONS", IDS_SYNC_CARRIES_OUT_DELETIONS},
 };
 
 }  // namespace res

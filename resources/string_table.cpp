@@ -244,6 +244,9 @@ constexpr StringEntry kStrings[] = {
     {11369, "AUTO START"sv},
     {11370, "AUTO CONNECT"sv},
     {11371, "%s won't start because it is busy. The task will rerun."sv},
+    // our own: a run stopped before a Sync that would empty its target
+    {11400, "A Sync would delete all %u items of '%s', none of which '%s' holds."sv},
+    {11401, "Click the Sync icon to carry out the deletions listed."sv},
     {32780, "Default Options"sv},
     {32798, "Rename"sv},
     {32812, "New Task"sv},

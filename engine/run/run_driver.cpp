@@ -21,6 +21,7 @@
 #include "foundation/options/filter_options.h"
 #include "foundation/options/log_options.h"
 #include "foundation/quoted_list.h"
+#include "foundation/resource_strings.h"
 #include "foundation/sync_task.h"
 #include "foundation/text_utils.h"
 #include "platform/core/freed_memory.h"
@@ -158,9 +159,10 @@ bool RunCheck(SyncRunBlock& run, RunEnd& end) {
     const std::wstring notMounted = FindSideThatMayNotBeMounted(run);
     if (!notMounted.empty()) {
         // Written whatever the log option: the user must learn why nothing was synced.
-        AddRunLogLineW(run, notMounted, kLogRed);
+        const bool unattended = run.task->startSource != kStartedByUser;
+        AddRunLogLineW(run, unattended ? notMounted + L" Nothing is synced." : notMounted, kLogRed);
         run.SetResult(kRunFolderEmptyOrUnmounted);
-        if (run.task->startSource != kStartedByUser) {
+        if (unattended) {
             ClearDecisionInputs(run);
             FreeTrees(run);
             return false;
@@ -184,7 +186,12 @@ bool RunCheck(SyncRunBlock& run, RunEnd& end) {
     SumRunSkipCounts(run);
     ReportCheckFigures(run, Logging(run));
     WarnUnrelatedMirror(run);
-    return !run.syncHeldForUser && !IsOverChangeLimit(run, Logging(run));
+    if (run.syncHeldForUser) {
+        // The Check's list is what the user's Sync will carry out.
+        AddRunLogLine(run, LoadResString(IDS_SYNC_CARRIES_OUT_DELETIONS), kLogRed);
+        return false;
+    }
+    return !IsOverChangeLimit(run, Logging(run));
 }
 
 // A Sync on its own carries out the task's last Check. True when there is one to carry out.

@@ -12,6 +12,7 @@
 #include "engine/model/tree_walk.h"
 #include "engine/run/run_block.h"
 #include "engine/run/run_log.h"
+#include "foundation/resource_strings.h"
 #include "foundation/sync_task.h"
 #include "platform/core/paths.h"
 #include "platform/core/text.h"
@@ -104,10 +105,13 @@ std::wstring LostSinceCatalogLine(const std::wstring& folder, const FolderTreeNo
     const DWORD found = tree ? std::min(listed, CatalogItemsFound(*tree, side)) : 0;
     if (!HoldsNoIncludedItem(tree) && found != 0 && (listed < kFewestItemsToWeigh || found * 2 >= listed)) return {};
     return L"The folder '" + folder + L"' holds " + Count(found) + L" of the " + Count(listed) +
-           L" items the last run found. It may not be mounted. Nothing is synced.";
+           L" items the last run found. It may not be mounted.";
 }
 
 // Without a catalog to speak for them, the target's items are the measure of the source.
+// A source that holds any of them is there, however much else the Sync would delete; one
+// that holds items but none of the target's may be another folder, or a mount point with
+// a stray file on it, and the Sync would empty the target.
 std::wstring LostAgainstTargetLine(const SyncRunBlock& run) {
     const SyncTask& task = *run.task;
     DWORD targetItems = 0;
@@ -121,12 +125,14 @@ std::wstring LostAgainstTargetLine(const SyncRunBlock& run) {
             return true;
         });
     }
-    if (targetItems == 0) return {};
-    if (!HoldsNoIncludedItem(run.sourceTree.get()) && alsoOnSource != 0 &&
-        (targetItems < kFewestItemsToWeigh || alsoOnSource * 2 >= targetItems))
-        return {};
-    return L"The folder '" + task.sourceFolder + L"' holds " + Count(alsoOnSource) + L" of the " + Count(targetItems) +
-           L" items of '" + task.targetFolder + L"'. It may not be mounted. Nothing is synced.";
+    if (targetItems == 0 || alsoOnSource != 0) return {};
+    if (HoldsNoIncludedItem(run.sourceTree.get())) {
+        return L"The folder '" + task.sourceFolder + L"' holds 0 of the " + Count(targetItems) + L" items of '" +
+               task.targetFolder + L"'. It may not be mounted.";
+    }
+    return plat::Utf8ToWide(
+        plat::Format(LoadResString(IDS_WOULD_DELETE_ALL_TARGET_ITEMS).c_str(), static_cast<unsigned>(targetItems),
+                     plat::WideToUtf8(task.targetFolder).c_str(), plat::WideToUtf8(task.sourceFolder).c_str()));
 }
 
 bool IsAtOrBelow(const std::string& path, const std::string& point) {
@@ -137,8 +143,7 @@ std::wstring UnmountedDiskLine(const std::wstring& folder, const std::vector<pla
                                const std::vector<plat::MountEntry>& mounted) {
     const std::string point = UnmountedFstabPointOfFolder(folder, fstab, mounted);
     if (point.empty()) return {};
-    return L"The folder '" + folder + L"' lies on '" + plat::Utf8ToWide(point) +
-           L"', which is not mounted. Nothing is synced.";
+    return L"The folder '" + folder + L"' lies on '" + plat::Utf8ToWide(point) + L"', which is not mounted.";
 }
 
 }  // namespace

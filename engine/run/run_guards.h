@@ -21,12 +21,14 @@ struct SyncRunBlock;
 //   mounted now;
 // - for a run that deletes target items no catalog knows of (a "Back up" with "Delete"
 //   on, or an unattended one-way run whose conflicts copy toward the target), the source
-//   holds no item it would sync, or none of the target's items, while the target holds
-//   some, or holds fewer than half of the target's items (when the target holds at least
-//   10).
-// Call after the catalogs are read. Returns the red line that says what was found, or
-// nothing when the run may go on. A run the user started completes its Check with the
-// line and waits for the user's Sync; any other run is refused.
+//   holds no item it would sync while the target holds some.
+// Such a run also stops when its source holds items but none of the target's: the Sync
+// would delete every item of the target, and the line says that instead. A source that
+// holds any of the target's items passes this measure, however many the Sync deletes.
+// Call after the catalogs are read. Returns the red line that says what was found (its
+// end, whether anything is synced, is the caller's), or nothing when the run may go on.
+// A run the user started completes its Check with the line and waits for the user's
+// Sync; any other run is refused.
 std::wstring FindSideThatMayNotBeMounted(const SyncRunBlock& run);
 
 // The deepest mount point of `fstab` at or above `path` (an absolute path) when its file

@@ -25,6 +25,7 @@ using runtest::CheckedItem;
 using runtest::EngineHarness;
 using runtest::kTime;
 using runtest::TaskSetup;
+using runtest::TaskWindows;
 using runtest::Tree;
 using runtest::W;
 using runtest::WriteFileAt;
@@ -101,11 +102,59 @@ TEST(RunDataSafety, ARootHoldingOnlyExcludedItemsIsNotADeletedTree) {
 
         const std::string measure =
             type == kSyncMirror ? "items the last run found" : "items of '" + harness.Folder("right") + "'";
-        ExpectRefused(
-            harness, task,
-            "The folder '" + left + "' holds 0 of the 3 " + measure + ". It may not be mounted. Nothing is synced.");
+        // The user's run: its Sync waits for the user.
+        ExpectRefused(harness, task,
+                      "The folder '" + left + "' holds 0 of the 3 " + measure + ". It may not be mounted.");
         EXPECT_EQ(Tree(harness.Folder("right")), (Names{"b.txt", "docs", "docs/a.txt"}));
     }
+}
+
+// A Back up with "Delete" on whose source is there: an unattended run that deletes part of
+// the target goes on, however large the part; one whose source holds none of the target's
+// items stops and says what the Sync would do, and the user's Sync of the Check does it.
+TEST(RunDataSafety, ABackUpWhoseSourceIsThereIsNotTakenForAnUnmountedDisk) {
+    TaskSetup setup;
+    setup.type = kBackupLeftToRight;
+    setup.startSource = kStartedByRepeat;
+    const Names five = {"f0", "f1", "f2", "f3", "f4"};
+    {
+        SCOPED_TRACE("5 of the target's 11 items on the source");
+        EngineHarness harness;
+        SyncTask& task = harness.AddTask("left", "right", setup);
+        for (const std::string& name : five) {
+            WriteFileAt(harness.Folder("left") + "/" + name, name);
+            WriteFileAt(harness.Folder("right") + "/" + name, name);
+        }
+        for (int i = 0; i < 6; ++i) WriteFileAt(harness.Folder("right") + "/old" + std::to_string(i), "o");
+
+        EXPECT_EQ(harness.Run(task, kRunModeCheckAndSync), kRunSucceeded);
+        EXPECT_EQ(Tree(harness.Folder("right")), five);
+        EXPECT_EQ(NextCheckChanges(harness, task), "Changes: 0 (Conflicts: 0) Warning: 0");
+    }
+    SCOPED_TRACE("none of the target's 2 items on the source");
+    EngineHarness harness;
+    SyncTask& task = harness.AddTask("left", "right", setup);
+    const std::string left = harness.Folder("left");
+    const std::string right = harness.Folder("right");
+    for (const std::string& name : five) WriteFileAt(left + "/" + name, name);
+    WriteFileAt(right + "/x", "x");
+    WriteFileAt(right + "/y", "y");
+    const std::string line = "A Sync would delete all 2 items of '" + right + "', none of which '" + left + "' holds.";
+    TaskWindows& windows = harness.WindowsOf(task);
+
+    harness.Run(task, kRunModeCheckAndSync);
+    ExpectRefused(harness, task, line + " Nothing is synced.");
+    EXPECT_EQ(Tree(right), (Names{"x", "y"}));
+
+    task.startSource = kStartedByUser;
+    harness.Run(task, kRunModeCheckAndSync);
+    ExpectRefused(harness, task, line);
+    EXPECT_EQ(windows.LastLineBeforeBanner(), "red: Click the Sync icon to carry out the deletions listed.");
+    EXPECT_EQ(Tree(right), (Names{"x", "y"}));
+
+    EXPECT_EQ(harness.Run(task, kRunModeSync), kRunSucceeded);
+    EXPECT_EQ(Tree(right), five);
+    EXPECT_EQ(NextCheckChanges(harness, task), "Changes: 0 (Conflicts: 0) Warning: 0");
 }
 
 // The scan passes over links, with what the other side holds at their place; a copy must

@@ -390,12 +390,10 @@ TEST_F(RunEndToEnd, ASideThatLostMostOfItsItemsIsNotADeletedTree) {
         int files;
         const char* emptied;
         const char* leftOnIt;  // a file, or a folder when it ends with '/'
-        const char* measure;   // what the line counts against
     };
-    for (const Case& c : {Case{kSyncMirror, 3, "right", "stray.txt", "items the last run found"},
-                          Case{kSyncMirror, 11, "left", "stray.txt", "items the last run found"},
-                          Case{kSyncLeftToRight, 11, "left", "lost+found/", "items the last run found"},
-                          Case{kBackupLeftToRight, 5, "left", "stray.txt", "items of 'RIGHT'"}}) {
+    for (const Case& c :
+         {Case{kSyncMirror, 3, "right", "stray.txt"}, Case{kSyncMirror, 11, "left", "stray.txt"},
+          Case{kSyncLeftToRight, 11, "left", "lost+found/"}, Case{kBackupLeftToRight, 5, "left", "stray.txt"}}) {
         SCOPED_TRACE(std::string(kSyncTypeTexts[c.type]) + ", " + std::to_string(c.files) + " files");
         EngineHarness harness;
         TaskSetup setup;
@@ -412,17 +410,19 @@ TEST_F(RunEndToEnd, ASideThatLostMostOfItsItemsIsNotADeletedTree) {
             fs::remove(emptied + "/" + c.leftOnIt);
             WriteFileAt(emptied + "/" + c.leftOnIt, "s");
         }
-        std::string measure = c.measure;
-        if (const std::size_t at = measure.find("RIGHT"); at != std::string::npos) {
-            measure.replace(at, 5, harness.Folder("right"));
-        }
+        // A Back up has no catalog: its source is measured against the target, and the
+        // stray file makes it a source that holds none of the target's items.
         const std::string items = std::to_string(c.files + 1);
-        const std::string line = "red: The folder '" + emptied + "' holds 0 of the " + items + " " + measure +
-                                 ". It may not be mounted. Nothing is synced.";
+        const std::string line = c.type == kBackupLeftToRight
+                                     ? "red: A Sync would delete all " + items + " items of '" + other +
+                                           "', none of which '" + emptied + "' holds."
+                                     : "red: The folder '" + emptied + "' holds 0 of the " + items +
+                                           " items the last run found. It may "
+                                           "not be mounted.";
         runtest::TaskWindows& windows = harness.WindowsOf(task);
 
         EXPECT_EQ(harness.Run(task, kRunModeCheckAndSync), kRunFolderEmptyOrUnmounted);
-        EXPECT_TRUE(windows.HasLine(line)) << line;
+        EXPECT_TRUE(windows.HasLine(line + " Nothing is synced.")) << line;
         EXPECT_EQ(windows.LastStatus(), "Check has finished (Error: Folder is empty or not mounted)");
         EXPECT_EQ(Tree(other).size(), c.files + 1u);
         EXPECT_FALSE(task.sourceItems);
@@ -431,6 +431,7 @@ TEST_F(RunEndToEnd, ASideThatLostMostOfItsItemsIsNotADeletedTree) {
         task.startSource = kStartedByUser;
         EXPECT_EQ(harness.Run(task, kRunModeCheckAndSync), kRunFolderEmptyOrUnmounted);
         EXPECT_TRUE(windows.HasLine(line));
+        EXPECT_EQ(windows.LastLineBeforeBanner(), "red: Click the Sync icon to carry out the deletions listed.");
         EXPECT_EQ(windows.LastStatus(), "Check has finished (Error: Folder is empty or not mounted)");
         EXPECT_EQ(task.runFacts.Get().needsAttention, 1u);
         EXPECT_EQ(Tree(other).size(), c.files + 1u);

@@ -250,6 +250,14 @@ public:
         }
         return false;
     }
+    // The run's last line before its end banner.
+    std::string LastLineBeforeBanner() const {
+        const std::vector<std::string> lines = Lines();
+        for (auto it = lines.rbegin(); it != lines.rend(); ++it) {
+            if (!it->empty() && !it->starts_with("--- ")) return *it;
+        }
+        return {};
+    }
     void ResetForRun() {
         stopRaised = false;
         stopQuestions = 0;
