@@ -2,12 +2,16 @@
 
 #include <algorithm>
 #include <string_view>
+#include <utility>
 
 #include "foundation/path_utils.h"
 #include "foundation/placeholders.h"
 #include "foundation/program_state.h"
 #include "foundation/sync_task.h"
 #include "foundation/volume_labels.h"
+#include "platform/core/file_info.h"
+#include "platform/core/file_ops.h"
+#include "platform/core/paths.h"
 #include "platform/core/sha256.h"
 #include "platform/core/text.h"
 #include "platform/core/xdg_base_dirs.h"
@@ -50,14 +54,28 @@ std::wstring ProgramRoot(const TaskPathSources& sources) {
     return plat::Utf8ToWide(mount.mountPoint);
 }
 
+// The folder of the data area that holds the sides' own folders, or "" when unknown.
+std::wstring DataAreaOf(const TaskPathSources& sources) {
+    const std::wstring dataFolder = DataFolderOf(sources);
+    return IsAbsolute(dataFolder) ? PathJoinW(dataFolder, kSideDataFolder) : std::wstring();
+}
+
+// A resolved folder as one text however it was typed: no "." or ".." parts, no doubled
+// or trailing separators. Links are left as they are: a name that followed them would
+// change while a disk is not mounted or a link points elsewhere for a while, and that
+// run would miss the catalog the guards weigh the folder against.
+std::wstring CanonicalFolder(const std::wstring& resolved) {
+    const std::string canonical = plat::CanonicalPath(plat::WideToUtf8(resolved));
+    return canonical.empty() ? resolved : plat::Utf8ToWide(canonical);
+}
+
 // The side's "_qb_sync" folder: in the side's own folder, or in the data area when the
 // side must stay free of program data. "" when the data area is needed and unknown.
-std::wstring SideDataFolder(const std::wstring& resolved, const std::wstring& asEntered, bool keepOut,
-                            const TaskPathSources& sources) {
+std::wstring SideDataFolder(const std::wstring& resolved, bool keepOut, const TaskPathSources& sources) {
     if (!keepOut) return PathJoinW(resolved, kSideDataFolder);
-    const std::wstring dataFolder = DataFolderOf(sources);
-    if (!IsAbsolute(dataFolder)) return {};
-    return PathJoinW(PathJoinW(dataFolder, kSideDataFolder), DataAreaFolderName(asEntered));
+    const std::wstring area = DataAreaOf(sources);
+    if (area.empty()) return {};
+    return PathJoinW(area, DataAreaFolderName(CanonicalFolder(resolved)));
 }
 
 // "<task name>.log", or "" for a name that would reach outside the folder.
@@ -84,12 +102,12 @@ std::wstring ResolveTaskPathToken(const std::wstring& path, const TaskPathSource
     return IsAbsolute(resolved) ? resolved : std::wstring();
 }
 
-std::wstring DataAreaFolderName(const std::wstring& folderAsEntered) {
+std::wstring DataAreaFolderName(const std::wstring& folder) {
     // The safe name alone is never unique: '/', '.', ':' and '_' all end as '_', and every
     // usable folder text holds a separator or a placeholder. The hash tells them apart.
-    const std::string exact = plat::WideToUtf8(folderAsEntered);
+    const std::string exact = plat::WideToUtf8(folder);
     const std::string hash = plat::Sha256Hex(exact).substr(0, kHashDigits);
-    const std::string safe = plat::WideToUtf8(PathToSafeNameW(folderAsEntered));
+    const std::string safe = plat::WideToUtf8(PathToSafeNameW(folder));
     const std::string_view kept = plat::CutUtf8(safe, kLongestFileName - kHashDigits - 1);
     return plat::Utf8ToWide(kept) + L'_' + plat::Utf8ToWide(hash);
 }
@@ -110,8 +128,8 @@ void BuildTaskDataPaths(SyncTask& task, const TaskPathSources& sources) {
 
     const SyncOptionValues defaults;
     const SyncOptionValues& options = task.syncOptions ? *task.syncOptions : defaults;
-    const std::wstring sourceData = SideDataFolder(source, sourceEntered, options.readOnly != 0, sources);
-    const std::wstring targetData = SideDataFolder(target, targetEntered, options.readOnlyTarget != 0, sources);
+    const std::wstring sourceData = SideDataFolder(source, options.readOnly != 0, sources);
+    const std::wstring targetData = SideDataFolder(target, options.readOnlyTarget != 0, sources);
     if (sourceData.empty() || targetData.empty()) return;
 
     task.sourceFolder = source;
@@ -125,4 +143,19 @@ void BuildTaskDataPaths(SyncTask& task, const TaskPathSources& sources) {
     task.targetCatalog = PathJoinW(targetData, kCatalogName);
     task.sourceBackup = PathJoinW(sourceData, kBackupName);
     task.targetBackup = PathJoinW(targetData, kBackupName);
+}
+
+void MoveDataAreaFoldersNamedAsTyped(const SyncTask& task, const TaskPathSources& sources) {
+    const std::wstring area = DataAreaOf(sources);
+    if (area.empty()) return;
+    const std::wstring& sourceEntered = task.swapped ? task.rightFolder : task.leftFolder;
+    const std::wstring& targetEntered = task.swapped ? task.leftFolder : task.rightFolder;
+    for (const auto& [entered, catalog] :
+         {std::pair{&sourceEntered, &task.sourceCatalog}, std::pair{&targetEntered, &task.targetCatalog}}) {
+        const std::string now = plat::ParentPath(plat::WideToUtf8(*catalog));
+        if (catalog->empty() || entered->empty() || plat::ParentPath(now) != plat::WideToUtf8(area)) continue;
+        const std::string typed = plat::WideToUtf8(PathJoinW(area, DataAreaFolderName(*entered)));
+        if (typed == now || !plat::IsFolderPath(typed) || plat::PathExists(now)) continue;
+        plat::MoveFile(typed, now, plat::MoveMode::NoReplace);
+    }
 }

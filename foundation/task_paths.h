@@ -31,13 +31,23 @@ struct TaskPathSources {
 // The folder a run works on for one folder as entered, or "" when it does not resolve.
 std::wstring ResolveTaskPathToken(const std::wstring& path, const TaskPathSources& sources = {});
 
-// The name of a folder's own folder in the data area: the folder as entered made safe
-// (no separator, ':', '.', '<' or '>'), followed by '_' and a short hash of the exact
-// text, so that two different folders never share one; cut to fit a file name.
-std::wstring DataAreaFolderName(const std::wstring& folderAsEntered);
+// The name of a folder's own folder in the data area: `folder` made safe (no separator,
+// ':', '.', '<' or '>'), followed by '_' and a short hash of the exact text, so that two
+// different folders never share one; cut to fit a file name. A task's side gets the name
+// of its resolved folder ("~" and placeholders resolved, "." and ".." parts and doubled
+// or trailing separators gone; links not followed), so every spelling of one folder
+// shares one catalog.
+std::wstring DataAreaFolderName(const std::wstring& folder);
 
 // Sets syncKind and swapped from the sync type, then the eight resolved paths. When
 // either folder is empty or does not resolve, or the data area is needed and unknown,
 // all eight paths are left empty: callers take an empty path as "no such folder".
 // A task name that holds a separator gets no log paths.
 void BuildTaskDataPaths(SyncTask& task, const TaskPathSources& sources = {});
+
+// Earlier versions named a side's data-area folder from the folder as typed ("~/Work",
+// "<DOCUMENTS>/Work"). Moves each such folder of the task's sides to the name it has now
+// when no folder has that name yet, so that its catalog, log and backups are read again;
+// one that cannot be moved is left where it is. Call after BuildTaskDataPaths and before
+// the run uses the paths.
+void MoveDataAreaFoldersNamedAsTyped(const SyncTask& task, const TaskPathSources& sources = {});

@@ -23,6 +23,7 @@
 #include "foundation/quoted_list.h"
 #include "foundation/resource_strings.h"
 #include "foundation/sync_task.h"
+#include "foundation/task_paths.h"
 #include "foundation/text_utils.h"
 #include "platform/core/freed_memory.h"
 #include "platform/core/paths.h"
@@ -72,6 +73,7 @@ bool MakeCatalogFolder(const std::wstring& catalogPath) {
 // The source side's folder first. The warnings name the physical side.
 bool MakeCatalogFolders(SyncRunBlock& run) {
     const SyncTask& task = *run.task;
+    MoveDataAreaFoldersNamedAsTyped(task);
     const bool swapped = task.swapped != 0;
     if (!MakeCatalogFolder(task.sourceCatalog)) {
         SendMainWindowLine(

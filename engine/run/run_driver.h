@@ -3,7 +3,8 @@
 // window by messages and to the run log, ended with the run's result code and a
 // WM_SYNC_RUN_ENDED posted to the run's own thread.
 //
-// In order: "Starting...", the catalog folders, the logs and the run header; then for a
+// In order: "Starting...", the catalog folders (a data-area folder named from the folder
+// as typed moved to its name first), the logs and the run header; then for a
 // Check the filter lists, the scan, the first counts, the catalogs of the last run, the
 // empty-root guard, the decision, the final counts, the free space and the figures, the
 // guards; a Sync-only run takes the trees of the task's last Check instead. Then the Sync

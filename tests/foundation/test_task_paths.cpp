@@ -163,7 +163,7 @@ TEST_F(PathsTest, FoldersResolveToAbsolutePathsOrNothing) {
 
 TEST_F(PathsTest, EightPathsForEveryTypeAndReadOnlyChoice) {
     const std::wstring card = L"/media/u/CARD/Photos";
-    const std::wstring cardArea = DataArea() + DataAreaFolderName(L"<CARD>:\\Photos");
+    const std::wstring cardArea = DataArea() + DataAreaFolderName(card);
     const std::wstring leftArea = DataArea() + DataAreaFolderName(L"/srv/left");
     for (DWORD type = 0; type <= 4; ++type) {
         for (DWORD readOnly = 0; readOnly <= 1; ++readOnly) {
@@ -191,6 +191,20 @@ TEST_F(PathsTest, EightPathsForEveryTypeAndReadOnlyChoice) {
                 EXPECT_EQ(task->targetBackup, targetData + L"/_backup");
             }
         }
+    }
+}
+
+// However the folder is typed, its side keeps one folder in the data area.
+TEST_F(PathsTest, EverySpellingOfAFolderSharesOneDataAreaFolder) {
+    const std::wstring full = W(root_ + "/home/Work");
+    const std::wstring expected = DataArea() + DataAreaFolderName(full) + L"/_qb_sync._if";
+    for (const std::wstring& spelling : {full, std::wstring(L"~/Work"), std::wstring(L"~//Work/."),
+                                         std::wstring(L"<DOCUMENTS>/../Work"), W(root_ + "/home/./x/../Work/")}) {
+        SCOPED_TRACE(plat::WideToUtf8(spelling));
+        auto task = MakeTask(kSyncLeftToRight, 0, 1);
+        task->rightFolder = spelling;
+        BuildTaskDataPaths(*task, sources_);
+        EXPECT_EQ(task->targetCatalog, expected);
     }
 }
 

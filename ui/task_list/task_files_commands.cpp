@@ -92,6 +92,8 @@ BOOL CSyncListView::OnDeleteTaskFiles(int code) {
     const FilesCommand& command = kFilesCommands[static_cast<std::size_t>(code)];
     const HWND self = GetSafeHwnd();
     BuildTaskDataPaths(*task);
+    // What an earlier version kept under the folder's typed name is the task's too.
+    MoveDataAreaFoldersNamedAsTyped(*task);
     const std::vector<std::wstring> paths = CommandPaths(*task, code);
     std::vector<std::size_t> existing;
     for (std::size_t i = 0; i < paths.size(); ++i) {

@@ -22,7 +22,10 @@
 #include "engine/run/message_pace.h"
 #include "engine/run/run_guards.h"
 #include "foundation/folder_locks.h"
+#include "foundation/task_paths.h"
 #include "platform/core/file_faults.h"
+#include "platform/core/file_ops.h"
+#include "support/scoped_env.h"
 #include "tests/engine/support/run_harness.h"
 
 namespace {
@@ -460,6 +463,38 @@ TEST_F(RunEndToEnd, ASideEmptiedByTheSyncLosesItsCatalog) {
     EXPECT_EQ(Tree(R()), Names{});
     EXPECT_FALSE(plat::PathExists(plat::WideToUtf8(task.sourceCatalog)));
     EXPECT_FALSE(plat::PathExists(plat::WideToUtf8(task.targetCatalog)));
+}
+
+// The right folder typed as "~/right": its catalog in the data area is named from the
+// folder itself, so a task that types the folder in full shares it, and one an earlier
+// version kept under the typed name is moved to that name and read again.
+TEST_F(RunEndToEnd, AFolderTypedFromTheHomeKeepsTheCatalogOfTheFolder) {
+    const qbtest::ScopedEnv home("HOME", h.Folder("home"));
+    SyncTask& typed = h.AddTask("left", "home/right");
+    TaskSetup fullSetup;
+    fullSetup.name = "Full";
+    SyncTask& full = h.AddTask("left", "home/right", fullSetup);
+    typed.rightFolder = L"~/right";
+    BuildTaskDataPaths(typed);
+    EXPECT_EQ(typed.targetCatalog, full.targetCatalog);
+
+    WriteFileAt(L("a.txt"), "a");
+    WriteFileAt(L("b.txt"), "b");
+    ASSERT_EQ(h.Run(typed, kRunModeCheckAndSync), kRunSucceeded);
+    // The right's catalog folder where an earlier version kept it.
+    const std::string named = plat::ParentPath(plat::WideToUtf8(typed.targetCatalog));
+    const std::string namedAsTyped = plat::ParentPath(named) + "/" + plat::WideToUtf8(DataAreaFolderName(L"~/right"));
+    ASSERT_TRUE(plat::MoveFile(named, namedAsTyped, plat::MoveMode::NoReplace));
+    ASSERT_TRUE(plat::DeleteFile(L("a.txt")));
+
+    // The catalog still knows b.txt and a.txt on the right: a.txt was deleted on the left.
+    EXPECT_EQ(h.Run(typed, kRunModeCheck), kRunSucceeded);
+    EXPECT_FALSE(plat::PathExists(namedAsTyped));
+    EXPECT_EQ(runtest::CountCheckedWith(typed, ItemState::kDeleteRight), 1);
+    EXPECT_EQ(h.Run(typed, kRunModeSync), kRunSucceeded);
+    EXPECT_EQ(Tree(h.Folder("home/right")), Names{"b.txt"});
+    EXPECT_EQ(h.Run(full, kRunModeCheck), kRunSucceeded);
+    EXPECT_TRUE(h.WindowsOf(full).HasLine("Changes: 0 (Conflicts: 0) Warning: 0"));
 }
 
 TEST_F(RunEndToEnd, TwoTasksOnDifferentFoldersRunAtOnce) {
