@@ -3,9 +3,11 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <mutex>
 
 #include "platform/core/file_faults_detail.h"
+#include "platform/core/file_system_detail.h"
 #include "platform/core/paths.h"
 
 namespace plat {
@@ -36,6 +38,17 @@ std::shared_ptr<ActiveFaults> LoadInstalledFaults() {
 bool OnFatDriver(const std::string& path) {
     const std::shared_ptr<ActiveFaults> active = InstalledFaults();
     return active && active->faults.fatDriverFolder && active->faults.fatDriverFolder(path);
+}
+
+bool SetModeWhereKept(int fd, mode_t mode, const std::string& path) {
+    int err = InjectedErrno(&FileFaults::modeRefused, &FileFaults::modeErrno, path);
+    if (err == 0) {
+        if (::fchmod(fd, mode) == 0) return true;
+        err = errno;
+    }
+    if (KeepsNoModes(err)) return true;
+    errno = err;
+    return false;
 }
 
 void AfterRename(int dirFd, const std::string& path, const std::string& name) {

@@ -1,8 +1,12 @@
 #pragma once
 // The file layer's view of the installed test faults.
 
+#include <sys/stat.h>
+
 #include <atomic>
+#include <cerrno>
 #include <memory>
+#include <string>
 
 #include "platform/core/file_faults.h"
 
@@ -29,6 +33,11 @@ inline int InjectedErrno(FileFaults::PathMatch FileFaults::*match, int FileFault
     if (!active || !(active->faults.*match) || !(active->faults.*match)(path)) return 0;
     return active->faults.*error;
 }
+
+// Gives the open file `fd` (at `path`, for the test faults) the permission bits `mode`.
+// True too when the file system keeps no Unix modes and refused them (a FAT stick takes
+// the file without them); else false with errno set.
+bool SetModeWhereKept(int fd, mode_t mode, const std::string& path);
 
 // True when a test puts the folder `path` on a FAT driver in user space.
 bool OnFatDriver(const std::string& path);

@@ -18,6 +18,7 @@
 
 #include "platform/core/detail/zip_member_storage.h"
 #include "platform/core/errors.h"
+#include "platform/core/file_faults_detail.h"
 #include "platform/core/owned_fd.h"
 #include "platform/core/zip_layout.h"
 #include "platform/core/zip_reader.h"
@@ -295,7 +296,8 @@ std::optional<int> Rewrite(const OwnedFd& old, const std::string& key, Layout la
     auto [temporary, temporaryName] = CreateTemporaryBeside(key);
     if (!temporary) return Failed(errno);
     struct stat st {};
-    const bool written = (!old || (::fstat(old.Get(), &st) == 0 && ::fchmod(temporary.Get(), st.st_mode & 07777) == 0 &&
+    const bool written = (!old || (::fstat(old.Get(), &st) == 0 &&
+                                   fs_detail::SetModeWhereKept(temporary.Get(), st.st_mode & 07777, temporaryName) &&
                                    CopyRange(old.Get(), temporary.Get(), layout.freeStart))) &&
                          WriteFileAt(temporary.Get(), made.local, layout.freeStart) &&
                          WriteFileAt(temporary.Get(), directory, tail.directoryOffset) &&

@@ -12,6 +12,7 @@
 #include "platform/core/clock.h"
 #include "platform/core/detail/disk_flush.h"
 #include "platform/core/errors.h"
+#include "platform/core/file_faults_detail.h"
 #include "platform/core/file_time.h"
 #include "platform/core/owned_fd.h"
 #include "platform/core/zip_command.h"
@@ -195,7 +196,7 @@ int WriteZipParts(const std::string& path, std::span<const ZipPart> parts) {
         SetLastErrorFromErrno(errno);
         return kZipCannotOpen;
     }
-    const bool written = WriteParts(fd.Get(), parts) && ::fchmod(fd.Get(), 0644) == 0 &&
+    const bool written = WriteParts(fd.Get(), parts) && fs_detail::SetModeWhereKept(fd.Get(), 0644, temporary) &&
                          (::fsync(fd.Get()) == 0 || errno == EINVAL || errno == ENOTSUP);
     const int error = errno;
     if (!written || ::close(fd.Release()) != 0 || ::rename(temporary.c_str(), target.c_str()) != 0) {

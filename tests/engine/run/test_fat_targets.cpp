@@ -95,6 +95,39 @@ TEST(FatTargets, ModesTheTargetCannotKeepDoNotFailACopyAndARefusedNameFailsAlone
     }
 }
 
+// With the catalogs and logs inside the task's folders on such a volume, the catalogs'
+// and logs' own files are written there too: a refused mode change must not fail them.
+TEST(FatTargets, CatalogsAndLogsInsideTheFoldersAreWrittenWhereModesAreRefused) {
+    for (const int modeErrno : {ENOSYS, EPERM}) {
+        SCOPED_TRACE(modeErrno);
+        EngineHarness harness;
+        const std::string left = harness.Folder("left");
+        const std::string right = harness.Folder("right");
+        TaskSetup setup;
+        setup.readOnly = 0;
+        setup.readOnlyTarget = 0;
+        SyncTask& task = harness.AddTask("left", "right", setup);
+        WriteFileAt(left + "/a.txt", "a", kTime + 1);
+        plat::FileFaults faults;
+        const auto onStick = [left, right](const std::string& path) {
+            return path.starts_with(left + "/") || path.starts_with(right + "/");
+        };
+        faults.modeRefused = onStick;
+        faults.modeErrno = modeErrno;
+        const plat::ScopedFileFaults fat(std::move(faults));
+
+        EXPECT_EQ(harness.Run(task, kRunModeCheckAndSync), kRunSucceeded);
+        EXPECT_EQ(qbtest::ReadFileBytes(right + "/a.txt"), "a");
+        for (const std::wstring* path : {&task.sourceCatalog, &task.targetCatalog, &task.sourceLog}) {
+            const std::string file = plat::WideToUtf8(*path);
+            EXPECT_TRUE(onStick(file)) << file;
+            EXPECT_TRUE(fs::exists(file)) << file;
+        }
+        EXPECT_EQ(harness.Run(task, kRunModeCheckAndSync), kRunSucceeded);
+        EXPECT_EQ(ChangesLine(harness.WindowsOf(task)), "Changes: 0 (Conflicts: 0) Warning: 0");
+    }
+}
+
 // What a kill of the program leaves on the disk: the folders as they were at one moment
 // of a run, taken then and put back once the run has ended.
 class DiskMoment {
