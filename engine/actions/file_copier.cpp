@@ -8,6 +8,7 @@
 
 #include "engine/actions/copy_finish_notes.h"
 #include "engine/actions/file_as_checked.h"
+#include "engine/actions/file_data_copy.h"
 #include "engine/actions/target_names.h"
 #include "engine/model/item_state.h"
 #include "engine/run/run_messages.h"
@@ -63,15 +64,6 @@ bool FileSystemKeepsTimesThroughRename(long fileSystemType) {
     constexpr long kBtrfs = 0x9123683E;
     constexpr long kXfs = 0x58465342;
     return fileSystemType == kExt4 || fileSystemType == kTmpfs || fileSystemType == kBtrfs || fileSystemType == kXfs;
-}
-
-// FAT and exFAT, whose drivers keep a file's entry (size, clusters, times) apart from its
-// data, and drivers in user space (FUSE), some of which give a file the time of its rename.
-bool IsFatOrUserSpace(long fileSystemType) {
-    constexpr long kFat = 0x4d44;
-    constexpr long kExFat = 0x2011BAB0;
-    constexpr long kFuse = 0x65735546;
-    return fileSystemType == kFat || fileSystemType == kExFat || fileSystemType == kFuse;
 }
 
 // Gives the copy its source's times again where its rename may have changed them: a copy
@@ -237,41 +229,35 @@ struct ChunkLoop {
     DWORD pauseMs;
 };
 
-// Moves `size` bytes chunk by chunk. Returns 1, -1 (stopped) or 0 with `error` set.
-int CopyChunks(plat::FileHandle& in, plat::FileHandle& out, ULONGLONG size, const ChunkLoop& loop, DWORD& error) {
+// Moves the file's data chunk by chunk. Returns 1, -1 (stopped) or 0 with `error` set.
+int CopyChunks(FileDataCopy& data, ULONGLONG size, const ChunkLoop& loop, DWORD& error) {
     const std::size_t chunk = static_cast<std::size_t>(std::min<ULONGLONG>(loop.chunkSize, size));
     Notify(loop.progressWindow, WM_SYNC_COPY_BEGIN, 0);
     int result = 1;
-    ULONGLONG copied = 0;
     ULONGLONG lastPercent = 0;
-    while (copied < size) {
+    while (!data.Done()) {
         if (StopPressedIn(loop.stopWindow)) {
             error = ERROR_OPERATION_ABORTED;
             result = -1;
             break;
         }
-        const std::size_t want = static_cast<std::size_t>(std::min<ULONGLONG>(chunk, size - copied));
-        std::size_t got = 0;
-        // Inside the kernel where the file systems allow it: no trip through our memory.
-        if (!out.CopyDataFrom(in, want, got)) {
+        if (!data.Step(chunk)) {
             error = GetLastError();
             result = 0;
             break;
         }
-        if (got == 0) {  // the source became shorter
-            error = ERROR_HANDLE_EOF;
-            result = 0;
-            break;
-        }
-        copied += got;
         if (loop.progressWindow) {
-            const ULONGLONG percent = copied * 100 / size;
+            const ULONGLONG percent = data.Copied() * 100 / size;
             if (percent != lastPercent) {
                 SendMessage(loop.progressWindow, WM_SYNC_COPY_BYTES, static_cast<WPARAM>(percent), 0);
                 lastPercent = percent;
             }
         }
         if (loop.pauseMs) Sleep(loop.pauseMs);
+    }
+    if (result == 1 && !data.Finish()) {
+        error = GetLastError();
+        result = 0;
     }
     Notify(loop.progressWindow, WM_SYNC_COPY_SIZE, 0);
     return result;
@@ -353,7 +339,8 @@ int CopyFileBetween(const plat::FolderHandle& sourceFolder, const std::string& s
 
     const ChunkLoop loop{stopWindow, progressWindow, CopyChunkSizeForSpeed(speed), CopyPauseForSpeed(speed)};
     DWORD error = ERROR_SUCCESS;
-    const int result = sourceInfo.size == 0 ? 1 : CopyChunks(in, temp.File(), sourceInfo.size, loop, error);
+    FileDataCopy data(in, temp.File(), sourceInfo.size, ShouldKeepHoles(sourceInfo, targetFolder));
+    const int result = sourceInfo.size == 0 ? 1 : CopyChunks(data, sourceInfo.size, loop, error);
     if (result != 1) {
         SetLastError(error);
         return result;
@@ -376,10 +363,11 @@ CopyMadeAhead MakeNewCopyAhead(const plat::FolderHandle& sourceFolder, const pla
         !in.OpenIn(sourceFolder, name, plat::FileOpenMode::Read, plat::FileHandle::kNoFollow, &copy.source) ||
         copy.source.size > CopyChunkSizeForSpeed(speed) || !copy.file.CreateUnnamedIn(targetFolder, name))
         return {};
-    std::size_t copied = 0;
-    const std::size_t size = static_cast<std::size_t>(copy.source.size);
-    if ((size != 0 && (!copy.file.CopyDataFrom(in, size, copied) || copied != size)) ||
-        !UnchangedSince(in, copy.source) || !GiveSourceTimes(copy.file, copy.source))
+    FileDataCopy data(in, copy.file, copy.source.size, ShouldKeepHoles(copy.source, targetFolder));
+    const std::size_t chunk = static_cast<std::size_t>(copy.source.size);
+    bool copied = true;
+    while (copied && !data.Done()) copied = data.Step(chunk);
+    if (!copied || !data.Finish() || !UnchangedSince(in, copy.source) || !GiveSourceTimes(copy.file, copy.source))
         copy.file.Close();
     return copy;
 }

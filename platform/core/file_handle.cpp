@@ -270,6 +270,28 @@ bool FileHandle::Seek(LONGLONG offset, SeekOrigin origin, ULONGLONG* newPosition
     return true;
 }
 
+bool FileHandle::FindData(ULONGLONG from, ULONGLONG& start, ULONGLONG& end) {
+    if (fd_ < 0) return Fail(ERROR_INVALID_HANDLE);
+    const off_t data = lseek(fd_, static_cast<off_t>(from), SEEK_DATA);
+    if (data < 0) {
+        start = end = from;
+        if (errno == ENXIO) return true;  // no data after `from`
+        if (errno != EINVAL && errno != EOPNOTSUPP) return FailErrno();
+        end = ~0ull;  // holes are not told apart here: all of it is data
+        return Seek(static_cast<LONGLONG>(from), SeekOrigin::Begin);
+    }
+    const off_t hole = lseek(fd_, data, SEEK_HOLE);
+    if (hole < 0) {
+        // The file ended at `data` meanwhile.
+        if (errno != ENXIO) return FailErrno();
+        start = end = static_cast<ULONGLONG>(data);
+        return true;
+    }
+    start = static_cast<ULONGLONG>(data);
+    end = static_cast<ULONGLONG>(hole);
+    return Seek(static_cast<LONGLONG>(start), SeekOrigin::Begin);
+}
+
 bool FileHandle::GetInfo(FileInfo& info) const {
     if (fd_ < 0) return Fail(ERROR_INVALID_HANDLE);
     const int err = fs_detail::StatAt(fd_, "", FileNamePart(path_), info);

@@ -66,6 +66,10 @@ public:
     // `count` only at the end of the source. Failures as for Read and Write.
     bool CopyDataFrom(FileHandle& source, std::size_t count, std::size_t& copied);
     bool Seek(LONGLONG offset, SeekOrigin origin, ULONGLONG* newPosition = nullptr);
+    // The first stretch of data [start, end) at or after `from`, skipping holes
+    // (SEEK_DATA, SEEK_HOLE); start == end when only a hole follows. A file system that
+    // cannot tell holes shows the rest of the file as data. Leaves the position at start.
+    bool FindData(ULONGLONG from, ULONGLONG& start, ULONGLONG& end);
     bool GetSize(ULONGLONG& size) const;
     // The open file's own facts (kind, attributes, size, times), whatever its path names now.
     bool GetInfo(FileInfo& info) const;

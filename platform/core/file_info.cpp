@@ -60,6 +60,7 @@ int StatAt(int dirFd, const char* name, const std::string& displayName, FileInfo
         if (statx(dirFd, name, AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT | emptyPath, STATX_BASIC_STATS | STATX_BTIME,
                   &sx) == 0) {
             FillCommon(sx.stx_mode, sx.stx_size, displayName, info);
+            info.allocatedSize = (sx.stx_mask & STATX_BLOCKS) ? sx.stx_blocks * 512 : info.size;
             info.lastAccessTime = FileTimeFromUnix(sx.stx_atime.tv_sec, sx.stx_atime.tv_nsec);
             info.lastWriteTime = FileTimeFromUnix(sx.stx_mtime.tv_sec, sx.stx_mtime.tv_nsec);
             info.creationTime = (sx.stx_mask & STATX_BTIME)
@@ -73,6 +74,7 @@ int StatAt(int dirFd, const char* name, const std::string& displayName, FileInfo
     struct stat st {};
     if (fstatat(dirFd, name, &st, AT_SYMLINK_NOFOLLOW | emptyPath) != 0) return errno;
     FillCommon(st.st_mode, static_cast<std::uint64_t>(st.st_size), displayName, info);
+    info.allocatedSize = static_cast<std::uint64_t>(st.st_blocks) * 512;
     info.lastAccessTime = FileTimeFromUnix(st.st_atim.tv_sec, static_cast<std::uint32_t>(st.st_atim.tv_nsec));
     info.lastWriteTime = FileTimeFromUnix(st.st_mtim.tv_sec, static_cast<std::uint32_t>(st.st_mtim.tv_nsec));
     info.creationTime = info.lastWriteTime;

@@ -24,6 +24,9 @@ struct FileInfo {
     FILETIME lastAccessTime;
     FILETIME lastWriteTime;
     mode_t mode = 0;  // the POSIX permission bits (07777)
+    // Bytes a file takes on its disk; less than size for a file with holes (or one that
+    // the file system compresses).
+    ULONGLONG allocatedSize = 0;
 
     bool IsFolder() const { return kind == EntryKind::Folder; }
     bool IsFile() const { return kind == EntryKind::File; }

@@ -4,8 +4,11 @@
 //   bench_copy [folder]     (default: $TMPDIR, else /tmp; /dev/shm gives a tmpfs)
 //
 // Prints MB/s of each try and the peak resident memory of the copier's process and of
-// `cp` (measured with GNU time when installed). Everything it makes is deleted at the end.
+// `cp` (measured with GNU time when installed). Then times both on a 2 GiB file that holds
+// 4 KiB of data and holes elsewhere (a disk image), with the room each copy takes on the
+// disk. Everything it makes is deleted at the end.
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <chrono>
@@ -65,6 +68,37 @@ bool WriteSource(const std::string& path) {
     return file.Close();
 }
 
+bool WriteSparseSource(const std::string& path) {
+    plat::FileHandle file;
+    const std::string data(4096, 'd');
+    return file.Open(path, plat::FileOpenMode::CreateOrTruncate) &&
+           file.Seek(static_cast<LONGLONG>(kFileSize / 2), plat::SeekOrigin::Begin) &&
+           file.Write(data.data(), data.size()) && file.SetSize(kFileSize) && file.Close();
+}
+
+long long KilobytesOnDisk(const std::string& path) {
+    struct stat st {};
+    return stat(path.c_str(), &st) == 0 ? static_cast<long long>(st.st_blocks) / 2 : -1;
+}
+
+// The copier and `cp -a` on a file with holes: seconds and kilobytes on the disk.
+bool CompareOnSparseFile(const std::string& folder) {
+    const std::string source = plat::JoinPath(folder, "sparse.img");
+    const std::string ours = plat::JoinPath(folder, "sparse-copier.img");
+    const std::string theirs = plat::JoinPath(folder, "sparse-cp.img");
+    if (!WriteSparseSource(source)) return false;
+    auto start = std::chrono::steady_clock::now();
+    const plat::ProcessResult result = plat::RunProcess(CpCommand(source, theirs));
+    const double cpSeconds = Seconds(start);
+    start = std::chrono::steady_clock::now();
+    const bool copied = CopyFileChunked(plat::Utf8ToWide(source), plat::Utf8ToWide(ours), nullptr, nullptr, 0) == 1;
+    const double copierSeconds = Seconds(start);
+    if (!copied || !result.exited || result.exitCode != 0) return false;
+    std::printf("2 GiB with 4 KiB of data (%lld KB on the disk): cp -a %.3f s, %lld KB; copier %.3f s, %lld KB\n",
+                KilobytesOnDisk(source), cpSeconds, KilobytesOnDisk(theirs), copierSeconds, KilobytesOnDisk(ours));
+    return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -106,6 +140,7 @@ int main(int argc, char** argv) {
         plat::DeleteFile(ours);
         std::printf("try %d: cp -a %.0f MB/s, copier %.0f MB/s\n", i + 1, cpRates.back(), copierRates.back());
     }
+    ok = ok && CompareOnSparseFile(folder);
     plat::DeleteTree(folder);
     if (!ok) {
         std::fprintf(stderr, "a copy failed\n");

@@ -4,6 +4,7 @@
 
 #include "engine/actions/file_as_checked.h"
 
+#include <fcntl.h>
 #include <filesystem>
 #include <random>
 #include <sys/stat.h>
@@ -13,6 +14,7 @@
 #include "platform/core/errors.h"
 #include "platform/core/file_system.h"
 #include "platform/core/file_time.h"
+#include "platform/core/folder_handle.h"
 #include "platform/core/message_test_support.h"
 #include "platform/core/text.h"
 #include "resources/sync_messages.h"
@@ -131,6 +133,42 @@ TEST_F(FileCopier, CopiesFilesByteForByteWithTimesAndPermissionBits) {
         EXPECT_EQ(bothExist, 1);
     }
     EXPECT_EQ(NamesIn(dir.sub("dst")).size(), 4u);  // no temporary file left
+}
+
+// Holes at the start, between data and at the end stay holes, in a copy made by the
+// copier and in one made ahead; the percentages still reach 100.
+TEST_F(FileCopier, AFileWithHolesIsCopiedAsItsDataAndItsLength) {
+    const auto makeSparse = [this](const std::string& name, off_t size, std::vector<off_t> dataAt) {
+        const std::string path = MakeSource(name, "");
+        const int fd = open(path.c_str(), O_WRONLY);
+        const std::string data(4096, 'd');
+        for (const off_t at : dataAt) EXPECT_EQ(pwrite(fd, data.data(), data.size(), at), 4096);
+        EXPECT_EQ(ftruncate(fd, size), 0);
+        close(fd);
+        return path;
+    };
+    const auto bytesOnDisk = [](const std::string& path) {
+        struct stat st {};
+        EXPECT_EQ(stat(path.c_str(), &st), 0);
+        return st.st_blocks * 512;
+    };
+    const std::string large = makeSparse("large.img", 5 * kMiB, {kMiB / 4, 3 * kMiB + 8192});
+    const std::string small = makeSparse("small.img", kMiB, {kMiB / 2});
+
+    CopyWindow window;
+    ASSERT_EQ(CopyFileChunked(W(large), W(Target("large.img")), nullptr, window.Hwnd(), 0), 1);
+    EXPECT_EQ(ReadFileBytes(Target("large.img")), ReadFileBytes(large));
+    EXPECT_LE(bytesOnDisk(Target("large.img")), bytesOnDisk(large) + 8192);
+    EXPECT_EQ(window.events.end()[-2], "100");
+
+    plat::FolderHandle from;
+    plat::FolderHandle to;
+    ASSERT_TRUE(from.Open(dir.sub("src")) && to.Open(dir.sub("dst")));
+    CopyMadeAhead ahead = MakeNewCopyAhead(from, to, "small.img", 0);
+    ASSERT_TRUE(ahead.file.IsOpen());
+    ASSERT_EQ(FinishCopyMadeAhead(ahead, to, "small.img", nullptr, nullptr), 1);
+    EXPECT_EQ(ReadFileBytes(Target("small.img")), ReadFileBytes(small));
+    EXPECT_LE(bytesOnDisk(Target("small.img")), bytesOnDisk(small) + 8192);
 }
 
 TEST_F(FileCopier, ReportsTheNameAndEachNewPercentage) {

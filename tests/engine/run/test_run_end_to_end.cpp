@@ -7,9 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <limits.h>
 #include <pthread.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -687,3 +689,66 @@ TEST_F(RunEndToEnd, ATreeAsDeepAsPathsAllowIsCheckedAndSynced) {
 }
 
 }  // namespace
+
+namespace {
+
+constexpr std::size_t kDataBlock = 4096;
+
+// A file of `size` bytes holding a block of `fill` at each offset and holes elsewhere.
+void WriteFileWithHoles(const std::string& path, off_t size, const std::vector<off_t>& offsets, char fill,
+                        std::int64_t time) {
+    WriteFileAt(path, "", time);
+    const int fd = open(path.c_str(), O_WRONLY);
+    ASSERT_GE(fd, 0);
+    const std::string block(kDataBlock, fill);
+    for (const off_t offset : offsets) ASSERT_EQ(pwrite(fd, block.data(), block.size(), offset), 4096);
+    ASSERT_EQ(ftruncate(fd, size), 0);
+    close(fd);
+    const timespec times[2] = {{time, 0}, {time, 0}};
+    utimensat(AT_FDCWD, path.c_str(), times, 0);
+}
+
+off_t BytesOnDisk(const std::string& path) {
+    struct stat st {};
+    stat(path.c_str(), &st);
+    return st.st_blocks * 512;
+}
+
+}  // namespace
+
+// A disk image or database file keeps its holes in a new copy (made ahead or not), an
+// overwrite and the backup of what it overwrote; a target that cannot hold holes gets zeros.
+TEST_F(RunEndToEnd, FilesWithHolesTakeAboutTheirSourcesRoomOnEveryCopyPath) {
+    constexpr off_t kMiB = 1 << 20;
+    TaskSetup setup;
+    setup.type = kSyncLeftToRight;
+    setup.saveDelete = 1;
+    SyncTask& task = h.AddTask("left", "right", setup);
+    WriteFileWithHoles(L("disk.img"), 16 * kMiB, {0, 9 * kMiB}, 'a', kTime);
+    WriteFileWithHoles(L("small.db"), kMiB, {kMiB / 2}, 'b', kTime);  // small enough to be copied ahead
+    const auto expectCopied = [](const std::string& from, const std::string& to) {
+        EXPECT_EQ(qbtest::ReadFileBytes(to), qbtest::ReadFileBytes(from)) << to;
+        EXPECT_LE(BytesOnDisk(to), BytesOnDisk(from) + 16 * 1024) << to;
+    };
+    ASSERT_EQ(h.Run(task, kRunModeCheckAndSync), kRunSucceeded);
+    expectCopied(L("disk.img"), R("disk.img"));
+    expectCopied(L("small.db"), R("small.db"));
+
+    const std::string oldImage = qbtest::ReadFileBytes(R("disk.img"));
+    WriteFileWithHoles(L("disk.img"), 20 * kMiB, {12 * kMiB}, 'c', kTime + 600);
+    ASSERT_EQ(h.Run(task, kRunModeCheckAndSync), kRunSucceeded);
+    expectCopied(L("disk.img"), R("disk.img"));
+    const std::string backup = plat::WideToUtf8(task.targetBackup) + "/disk.img";
+    EXPECT_EQ(qbtest::ReadFileBytes(backup), oldImage);
+    EXPECT_LE(BytesOnDisk(backup), 2 * static_cast<off_t>(kDataBlock) + 16 * 1024);
+
+    const std::string stick = h.Folder("stick");
+    setup.name = "Stick";
+    SyncTask& onStick = h.AddTask("left", "stick", setup);
+    plat::FileFaults faults;
+    faults.fatDriverFolder = [stick](const std::string& path) { return path.starts_with(stick); };
+    const plat::ScopedFileFaults fat(std::move(faults));
+    ASSERT_EQ(h.Run(onStick, kRunModeCheckAndSync), kRunSucceeded);
+    EXPECT_EQ(qbtest::ReadFileBytes(stick + "/disk.img"), qbtest::ReadFileBytes(L("disk.img")));
+    EXPECT_GE(BytesOnDisk(stick + "/disk.img"), 20 * kMiB);
+}
