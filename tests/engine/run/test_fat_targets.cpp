@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -293,6 +294,39 @@ TEST_P(RealVolume, CopiesWhatItCanHoldReportsTheRestAndConverges) {
         EXPECT_FALSE(fs::exists(right + "/tree/d0/f0")) << ::testing::PrintToString(windows.Lines());
         fs::remove_all(right);
     }
+}
+
+// The catalogs and the log inside the task's folders on the volume, whose driver may refuse
+// every mode change; a file with holes is written there whole.
+TEST_P(RealVolume, KeepsCatalogsAndLogsInsideTheFoldersAndTakesFilesWithHoles) {
+    std::string why;
+    const std::string volume = MountedVolume(GetParam(), why);
+    if (volume.empty()) GTEST_SKIP() << "no " << GetParam() << " volume: " << why;
+
+    EngineHarness harness;
+    const std::string left = harness.Folder("left");
+    const std::string right = volume + "/inside";
+    TaskSetup setup;
+    setup.readOnlyTarget = 0;
+    SyncTask& task = harness.AddTask("left", right, setup);
+    WriteFileAt(left + "/a.txt", "a", kTime + 1);
+    WriteFileAt(left + "/disk.img", "", kTime + 1);
+    {
+        std::ofstream image(left + "/disk.img", std::ios::binary | std::ios::in);
+        image.seekp(3 << 20);
+        image << "data";
+    }
+    fs::resize_file(left + "/disk.img", 5 << 20);
+    const timespec times[2] = {{kTime + 1, 0}, {kTime + 1, 0}};
+    utimensat(AT_FDCWD, (left + "/disk.img").c_str(), times, 0);
+
+    EXPECT_EQ(harness.Run(task, kRunModeCheckAndSync), kRunSucceeded);
+    EXPECT_EQ(qbtest::ReadFileBytes(right + "/disk.img"), qbtest::ReadFileBytes(left + "/disk.img"));
+    EXPECT_TRUE(fs::exists(plat::WideToUtf8(task.targetCatalog)));
+    EXPECT_TRUE(fs::exists(plat::WideToUtf8(task.targetLog)));
+    EXPECT_EQ(harness.Run(task, kRunModeCheckAndSync), kRunSucceeded);
+    EXPECT_EQ(ChangesLine(harness.WindowsOf(task)), "Changes: 0 (Conflicts: 0) Warning: 0");
+    fs::remove_all(right);
 }
 
 INSTANTIATE_TEST_SUITE_P(FatTargets, RealVolume, ::testing::Values("fat", "exfat"));
