@@ -4,7 +4,6 @@
 #include <cstddef>
 #include <memory>
 #include <new>
-#include <random>
 
 #include "engine/actions/copy_finish_notes.h"
 #include "engine/actions/file_as_checked.h"
@@ -25,36 +24,12 @@ namespace {
 constexpr DWORD kLargeChunk = 1048576;
 constexpr DWORD kMediumChunk = 102400;
 constexpr DWORD kSmallChunk = 10240;
-constexpr int kTempNameDigits = 16;
 constexpr int kTempNameTries = 32;
 
 // Sets the last error and gives the copier's failure result.
 int Failed(DWORD error) {
     SetLastError(error);
     return 0;
-}
-
-template <typename Char>
-bool HasCopyTempShape(std::basic_string_view<Char> name) {
-    const std::size_t prefix = kCopyTempPrefix.size();
-    const std::size_t suffix = kCopyTempSuffix.size();
-    if (name.size() != prefix + kTempNameDigits + suffix) return false;
-    for (std::size_t i = 0; i < prefix; ++i)
-        if (name[i] != static_cast<Char>(kCopyTempPrefix[i])) return false;
-    for (std::size_t i = 0; i < suffix; ++i)
-        if (name[prefix + kTempNameDigits + i] != static_cast<Char>(kCopyTempSuffix[i])) return false;
-    return std::all_of(name.begin() + prefix, name.begin() + prefix + kTempNameDigits,
-                       [](Char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
-}
-
-std::string NewTempName() {
-    thread_local std::mt19937_64 random{std::random_device{}()};
-    static constexpr char kHex[] = "0123456789abcdef";
-    std::string name(kCopyTempPrefix);
-    std::uint64_t bits = random();
-    for (int i = 0; i < kTempNameDigits; ++i, bits >>= 4) name += kHex[bits & 0xF];
-    name += kCopyTempSuffix;
-    return name;
 }
 
 // File systems of the kernel's own that keep a file's times through a rename.
@@ -92,7 +67,9 @@ public:
     TempSibling& operator=(const TempSibling&) = delete;
     ~TempSibling() { Remove(); }
 
-    bool Create(const plat::FolderHandle& folder, const std::string& targetName, CopyDisposition disposition) {
+    // A named sibling's name is noted in `noteFolder` (temp_names.h) before it is made.
+    bool Create(const plat::FolderHandle& folder, const std::string& targetName, CopyDisposition disposition,
+                const std::string& noteFolder) {
         folder_ = &folder;
         if (disposition == CopyDisposition::kCreateNew) {
             if (file_.CreateUnnamedIn(folder, targetName)) {
@@ -101,7 +78,7 @@ public:
             }
             if (GetLastError() != ERROR_NOT_SUPPORTED) return false;
         }
-        return CreateNamed(folder);
+        return CreateNamed(folder, noteFolder);
     }
 
     // Takes over a file with no name made in `folder` (CreateUnnamedIn).
@@ -120,7 +97,7 @@ public:
     // The name the copy took is no longer its: nothing is left to remove.
     void Forget() {
         unnamed_ = false;
-        name_.clear();
+        temp_.Release();
     }
 
     // Gives the complete file, a copy of `source`, the target's name and the source's times.
@@ -131,27 +108,27 @@ public:
     }
 
     void Remove() {
-        if (!unnamed_ && name_.empty()) return;
+        if (!unnamed_ && temp_.name().empty()) return;
         const DWORD error = GetLastError();
         file_.Close();  // an unnamed file goes with its handle
-        if (!name_.empty()) folder_->Delete(name_);
-        name_.clear();
+        if (!temp_.name().empty()) folder_->Delete(temp_.name());
+        temp_.Release();
         unnamed_ = false;
         SetLastError(error);
     }
 
 private:
-    bool CreateNamed(const plat::FolderHandle& folder) {
+    bool CreateNamed(const plat::FolderHandle& folder, const std::string& noteFolder) {
         for (int attempt = 0; attempt < kTempNameTries; ++attempt) {
-            std::string name = NewTempName();
-            if (file_.OpenIn(folder, name, plat::FileOpenMode::CreateNew, plat::FileHandle::kNoFollow)) {
+            temp_.Take(folder, noteFolder);
+            if (file_.OpenIn(folder, temp_.name(), plat::FileOpenMode::CreateNew, plat::FileHandle::kNoFollow)) {
                 // Held until the copy is closed: the file is in use, not a leftover.
                 file_.LockExclusive();
-                name_ = std::move(name);
                 return true;
             }
-            if (GetLastError() != ERROR_FILE_EXISTS) return false;
+            if (GetLastError() != ERROR_FILE_EXISTS) break;
         }
+        temp_.Release();
         return false;
     }
 
@@ -179,8 +156,9 @@ private:
         if (careful && !file_.Flush()) return false;
         if (!file_.Close()) return false;
         CopyFinishNote note;
-        if (careful) note.Write(noteFolder, folder_->PathOf(name_), folder_->PathOf(targetName), source);
-        if (!folder_->Move(name_, targetName, replace ? plat::MoveMode::ReplaceExisting : plat::MoveMode::NoReplace)) {
+        if (careful) note.Write(noteFolder, folder_->PathOf(temp_.name()), folder_->PathOf(targetName), source);
+        if (!folder_->Move(temp_.name(), targetName,
+                           replace ? plat::MoveMode::ReplaceExisting : plat::MoveMode::NoReplace)) {
             // Gone before the temporary file: a note must never outlive a rename not made.
             note.Remove();
             if (!replace && GetLastError() == ERROR_ALREADY_EXISTS) SetLastError(ERROR_FILE_EXISTS);
@@ -188,7 +166,7 @@ private:
             if (!replace) SetLastError(NameErrorOf(folder_->path(), plat::Utf8ToWide(targetName), GetLastError()));
             return false;
         }
-        name_.clear();
+        temp_.Release();
         // Should the times not be set, the note stays and the next run sets them.
         const bool timesSet = careful ? folder_->SetTimes(targetName, &source.lastAccessTime, &source.lastWriteTime)
                                       : RestoreTimesAfterRename(*folder_, targetName, source);
@@ -199,7 +177,7 @@ private:
 
     plat::FileHandle file_;
     const plat::FolderHandle* folder_ = nullptr;
-    std::string name_;      // the temporary sibling's name; empty when there is none
+    NotedTempName temp_;    // the temporary sibling's name; empty when there is none
     bool unnamed_ = false;  // the file has no name yet
 };
 
@@ -297,13 +275,6 @@ DWORD CopyPauseForSpeed(DWORD speed) {
     }
 }
 
-bool IsCopyTempName(std::string_view fileName) { return HasCopyTempShape(fileName); }
-
-bool RemoveCopyLeftover(const std::string& path) {
-    return IsCopyTempName(plat::FileNamePart(path)) && plat::DeleteUnlockedFile(path);
-}
-bool IsCopyTempName(std::wstring_view fileName) { return HasCopyTempShape(fileName); }
-
 int CopyFileChunked(const std::wstring& source, const std::wstring& target, HWND stopWindow, HWND progressWindow,
                     DWORD speed, CopyDisposition disposition, const CopyOptions& options) {
     const std::string sourcePath = plat::WideToUtf8(source);
@@ -335,7 +306,7 @@ int CopyFileBetween(const plat::FolderHandle& sourceFolder, const std::string& s
     if (!targetFolder.IsOpen()) return Failed(targetFolder.OpenError());
     if (!TargetMayBeWritten(targetFolder, targetName, disposition)) return 0;
     TempSibling temp;
-    if (!temp.Create(targetFolder, targetName, disposition)) return 0;
+    if (!temp.Create(targetFolder, targetName, disposition, options.noteFolder)) return 0;
 
     const ChunkLoop loop{stopWindow, progressWindow, CopyChunkSizeForSpeed(speed), CopyPauseForSpeed(speed)};
     DWORD error = ERROR_SUCCESS;

@@ -2,7 +2,7 @@
 // The engine's own file copier and the small file helpers of the copy and delete actions.
 //
 // A copy never destroys what it replaces until the new file is complete: the data go into
-// a temporary file beside the target (see kCopyTempPrefix), which gets the source's times
+// a temporary file beside the target (temp_names.h), which gets the source's times
 // and permission bits and is then renamed over the target in one step. When the copy
 // fails or is stopped the temporary file is removed and the target is exactly as it was,
 // so callers must not delete the target after a failure or a stop. A read-only target is
@@ -15,6 +15,7 @@
 #include <string>
 #include <string_view>
 
+#include "engine/actions/temp_names.h"
 #include "platform/core/file_handle.h"
 #include "platform/core/file_info.h"
 #include "platform/core/win_types.h"
@@ -31,20 +32,6 @@ class FolderHandle;
 DWORD CopyChunkSizeForSpeed(DWORD speed);
 DWORD CopyPauseForSpeed(DWORD speed);
 
-// Temporary files of copies under way are named kCopyTempPrefix, 16 lower-case hex digits
-// and kCopyTempSuffix, in the target's folder, and locked while the copy writes them.
-// Such a name is never an item of a run: the folder scan passes over files named exactly
-// so (IsCopyTempName). One can be left behind only when the program was killed during a
-// copy; the run that holds the folder's lock removes it (RemoveCopyLeftover), so that it
-// keeps neither space nor a folder to be deleted.
-inline constexpr std::string_view kCopyTempPrefix = ".~qbcopy-";
-inline constexpr std::string_view kCopyTempSuffix = ".tmp";
-bool IsCopyTempName(std::string_view fileName);
-bool IsCopyTempName(std::wstring_view fileName);
-// Deletes the copier's temporary file at `path` unless a copy under way still holds it.
-// A name that is not exactly the copier's is never deleted. True when it was removed.
-bool RemoveCopyLeftover(const std::string& path);
-
 // What a copy may find at its target.
 enum class CopyDisposition {
     kCreateAlways,  // a new file, or one that replaces the (writable) file there
@@ -57,9 +44,9 @@ struct CopyOptions {
     // when the copy began: a source changed since the Check is copied as it is now, and
     // what a catalog records of the copy must say so.
     plat::FileInfo* copied = nullptr;
-    // The folder (the side's catalog folder) for the note that covers a rename on a file
-    // system that may give the copy the time of its rename (copy_finish_notes.h); empty:
-    // no note.
+    // The folder (the side's catalog folder) for the notes of a temporary file made in a
+    // user's folder (temp_names.h) and of a rename on a file system that may give the copy
+    // the time of its rename (copy_finish_notes.h); empty: no notes.
     std::string noteFolder;
 };
 

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/actions/copy_finish_notes.h"
+#include "engine/actions/temp_names.h"
 #include "engine/catalog/catalog_building.h"
 #include "engine/catalog/catalog_reading.h"
 #include "engine/decision/decision.h"
@@ -232,9 +233,13 @@ RunEnd RunTask(SyncRunBlock& run) {
     }
     OpenLogs(run);
     RemoveLeftoverArchives(run);
-    // Before the folders are read: a copy a killed run left without its times looks changed.
+    // Before the folders are read: a copy a killed run left without its times looks changed,
+    // and its temporary file would be an item. The renames made go first, as they tell by
+    // the temporary file whether the rename was made.
     for (const std::wstring* catalog : {&run.task->sourceCatalog, &run.task->targetCatalog}) {
-        FinishCopiesCutShort(plat::ParentPath(plat::WideToUtf8(*catalog)));
+        const std::string noteFolder = plat::ParentPath(plat::WideToUtf8(*catalog));
+        FinishCopiesCutShort(noteFolder);
+        RemoveNotedTemporaries(noteFolder);
     }
 
     RunEnd end = RunEnd::kCompleted;

@@ -91,7 +91,6 @@ FolderPairScan ScanFolderPair(const ScanRequest& request) {
                                scanner.Compare());
 
     scan.targetRoot = std::make_unique<FolderTreeNode>();
-    options.removeCopyLeftovers = request.removeTargetLeftovers;
     SendWindowLine(window, kScanningTargetText, kStatusLine);
     const std::wstring sourceInTarget = NestedRootBelow(request.targetFolder, request.sourceFolder);
     const std::wstring targetInSource = NestedRootBelow(request.sourceFolder, request.targetFolder);
@@ -105,7 +104,6 @@ FolderPairScan ScanFolderPair(const ScanRequest& request) {
 
     SendWindowLine(window, kScanningSourceText, kStatusLine);
     options.flags |= kScanMatchOtherSide;
-    options.removeCopyLeftovers = request.removeSourceLeftovers;
     scan.sourceRoot->counterpart = scan.targetRoot.get();
     scan.targetRoot->counterpart = scan.sourceRoot.get();
     if (sideFailed(scanner.ScanSide(request.sourceFolder, *scan.sourceRoot, targetInSource, &sourceListing),
@@ -135,8 +133,6 @@ int ScanTaskFolders(SyncRunBlock& run) {
     }
     request.caseSensitive = !run.syncOptions || run.syncOptions->caseSensitive != 0;
     request.taskWindow = task.taskWindow;
-    request.removeTargetLeftovers = true;
-    request.removeSourceLeftovers = task.syncKind == kSyncKindMirror;
 
     FolderPairScan scan = ScanFolderPair(request);
     run.sourceTree = std::move(scan.sourceRoot);

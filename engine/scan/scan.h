@@ -33,9 +33,6 @@ struct ScanRequest {
     bool caseSensitive = true;
     bool excludeEmpty = false;  // the filter option "Empty"
     HWND taskWindow = nullptr;  // progress, status lines and stop queries
-    // A run's scan (see ScanOptions), for each side the run copies into.
-    bool removeSourceLeftovers = false;
-    bool removeTargetLeftovers = false;
 };
 
 struct FolderPairScan {

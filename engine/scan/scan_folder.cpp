@@ -5,7 +5,6 @@
 #include <memory>
 #include <utility>
 
-#include "engine/actions/file_copier.h"
 #include "engine/run/run_messages.h"
 #include "engine/scan/listing_ahead.h"
 #include "engine/scan/wildcard_filter.h"
@@ -190,12 +189,6 @@ void FolderScanner::MakeRecords(FolderTreeNode& node, std::size_t count) {
         // A side that is the top of its disk keeps what its deletions send to the trash
         // there: the side's own, as the catalog folder is, never an item.
         if (entry.IsFolder() && !node.folder && plat::IsTopDirTrashName(entry.name)) continue;
-        // A copy still being written (or left by a program that was killed mid-copy) is
-        // not an item of the folder; a leftover would keep its folder from being deleted.
-        if (entry.IsFile() && IsCopyTempName(entry.name)) {
-            if (options_.removeCopyLeftovers) RemoveCopyLeftover(narrowPath_ + entry.name);
-            continue;
-        }
 
         AppendName(entry.name);
         if (entry.IsFolder() && !passOver_.empty() && RelativePath() == passOver_) {

@@ -9,9 +9,12 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "engine/actions/temp_names.h"
 #include "engine/run/run_guards.h"
 #include "foundation/task_paths.h"
 #include "platform/core/file_faults.h"
@@ -326,38 +329,80 @@ TEST(RunDataSafety, AChangeBelowAnUnreadableFolderIsReportedAndCopiedOnceReadabl
     EXPECT_EQ(qbtest::ReadFileBytes(right + "/sub/new"), "n");
 }
 
-// A temporary file of a copy that was killed, and the new catalog archive of a run that was
-// killed, are the program's own: the next run removes them, so a folder holding one can
-// be deleted. A copy under way (its file locked) and names that are not exactly the
-// program's are left alone.
-TEST(RunDataSafety, LeftoversOfKilledCopiesAndCatalogsAreRemoved) {
+// The files of one folder as they are at this moment: what a kill of the program now
+// would leave of them, put back once the run has ended.
+class FolderMoment {
+public:
+    void Take(const std::string& folder, const std::function<bool(const std::string& name)>& wanted) {
+        for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
+            if (entry.is_regular_file() && wanted(entry.path().filename()))
+                files_.emplace_back(entry.path(), qbtest::ReadFileBytes(entry.path()));
+        }
+    }
+    void PutBack() const {
+        for (const auto& [path, bytes] : files_) qbtest::WriteFileBytes(path, bytes);
+    }
+    bool Empty() const { return files_.empty(); }
+
+private:
+    std::vector<std::pair<std::string, std::string>> files_;
+};
+
+// The temporary file of a copy that was killed, and the new catalog archive of a run that
+// was killed, are the program's own: the next run removes them, so a folder holding one
+// can be deleted. A user's file named as the copier names its temporary files is an item
+// like any other, copied and kept on both sides.
+TEST(RunDataSafety, LeftoversOfKilledCopiesAndCatalogsAreRemovedButNotTheirLookAlikes) {
     EngineHarness harness;
     SyncTask& task = harness.AddTask("left", "right");
+    task.filterOptions->hidden = false;  // names with a leading dot are items too
     const std::string left = harness.Folder("left");
     const std::string right = harness.Folder("right");
     WriteFileAt(left + "/sub/a", "a");
     WriteFileAt(left + "/b", "b");
     ASSERT_EQ(harness.Run(task, kRunModeCheckAndSync), kRunSucceeded);
-    const std::string leftover = right + "/sub/.~qbcopy-0123456789abcdef.tmp";
-    WriteFileAt(leftover, "");
-    fs::resize_file(leftover, 197u << 20);  // sparse: the size of a big copy cut short
-    const std::string lookAlike = ".~qbcopy-0123456789ABCDEF.tmp";
-    WriteFileAt(right + "/" + lookAlike, "the user's");
-    const std::string underWay = right + "/.~qbcopy-00000000000000aa.tmp";
-    plat::FileHandle writer;
-    ASSERT_TRUE(writer.Open(underWay, plat::FileOpenMode::CreateNew));
-    ASSERT_TRUE(writer.LockExclusive());
-    const std::string catalogs = plat::ParentPath(plat::WideToUtf8(task.targetCatalog));
-    for (const char* name : {"~syAb12Cd", "~syAb12Cd.x9Y8z7", "~syAb12Cd.log"}) WriteFileAt(catalogs + "/" + name, "z");
+
+    // Killed while a large new file was copied into a folder that makes no unnamed files.
+    WriteFileAt(left + "/sub/big", std::string(3 << 20, 'x'));
+    const std::string notes = plat::ParentPath(plat::WideToUtf8(task.targetCatalog));
+    FolderMoment copyMoment;
+    FolderMoment noteMoment;
+    harness.WindowsOf(task).stopWhen = [&](const runtest::TaskWindows&) {
+        copyMoment.Take(right + "/sub", [](const std::string& name) { return IsCopyTempName(name); });
+        if (copyMoment.Empty()) return false;
+        noteMoment.Take(notes, [](const std::string& name) { return name.starts_with("~qbtemp-"); });
+        return true;
+    };
+    {
+        plat::FileFaults faults;
+        faults.unnamedFilesRefused = [right](const std::string& path) { return path.starts_with(right + "/"); };
+        const plat::ScopedFileFaults noUnnamedFiles(std::move(faults));
+        harness.Run(task, kRunModeCheckAndSync);
+    }
+    harness.WindowsOf(task).stopWhen = nullptr;
+    ASSERT_FALSE(copyMoment.Empty());
+    ASSERT_FALSE(noteMoment.Empty());
+    copyMoment.PutBack();
+    noteMoment.PutBack();
+
+    const std::string theirs = ".~qbcopy-0123456789abcdef.tmp";
+    const std::string ours = ".~qbcopy-fedcba9876543210.tmp";
+    WriteFileAt(right + "/" + theirs, "the user's", kTime - 2 * 86400);
+    WriteFileAt(left + "/" + ours, "the user's too");
+    for (const char* name : {"~syAb12Cd", "~syAb12Cd.x9Y8z7", "~syAb12Cd.log"}) WriteFileAt(notes + "/" + name, "z");
     fs::remove_all(left + "/sub");
 
     EXPECT_EQ(harness.Run(task, kRunModeCheckAndSync), kRunSucceeded);
     EXPECT_FALSE(fs::exists(right + "/sub"));
-    EXPECT_TRUE(fs::exists(underWay));
-    EXPECT_EQ(qbtest::ReadFileBytes(right + "/" + lookAlike), "the user's");
-    EXPECT_FALSE(fs::exists(catalogs + "/~syAb12Cd"));
-    EXPECT_FALSE(fs::exists(catalogs + "/~syAb12Cd.x9Y8z7"));
-    EXPECT_TRUE(fs::exists(catalogs + "/~syAb12Cd.log"));
+    const Names both{theirs, ours, "b"};
+    EXPECT_EQ(Tree(left), both);
+    EXPECT_EQ(Tree(right), both);
+    EXPECT_EQ(qbtest::ReadFileBytes(left + "/" + theirs), "the user's");
+    EXPECT_EQ(qbtest::ReadFileBytes(right + "/" + ours), "the user's too");
+    for (const std::string& name : Tree(notes)) EXPECT_FALSE(name.starts_with("~qbtemp-")) << name;
+    EXPECT_FALSE(fs::exists(notes + "/~syAb12Cd"));
+    EXPECT_FALSE(fs::exists(notes + "/~syAb12Cd.x9Y8z7"));
+    EXPECT_TRUE(fs::exists(notes + "/~syAb12Cd.log"));
     EXPECT_EQ(NextCheckChanges(harness, task), "Changes: 0 (Conflicts: 0) Warning: 0");
 }
 

@@ -22,6 +22,7 @@
 #include "foundation/options/sync_options.h"
 #include "foundation/sync_task.h"
 #include "platform/core/file_faults.h"
+#include "platform/core/file_info.h"
 #include "platform/core/message_test_support.h"
 #include "platform/core/text.h"
 #include "resources/sync_messages.h"
@@ -772,19 +773,22 @@ TEST(ScanTaskFolders, UnreadableRootGetsARedLineEvenWithoutLogging) {
 
 namespace {
 
-TEST(ScanTempFiles, ACopyUnderWayIsNoItem) {
+// Only the temporary files the program noted are its own (removed before a run's scan);
+// a file that merely looks like one is the user's, an item like any other.
+TEST(ScanTempFiles, AFileNamedLikeTheCopiersTemporaryIsAnItem) {
     qbtest::TempDir dir;
     qbtest::WriteFileBytes(dir.sub("src/a.txt"), "a");
-    qbtest::WriteFileBytes(dir.sub("src/.~qbcopy-0123456789abcdef.tmp"), "half a copy");
-    qbtest::WriteFileBytes(dir.sub("dst/.~qbcopy-fedcba9876543210.tmp"), "half a copy");
+    qbtest::WriteFileBytes(dir.sub("src/.~qbcopy-0123456789abcdef.tmp"), "the user's");
+    qbtest::WriteFileBytes(dir.sub("dst/.~qbcopy-fedcba9876543210.tmp"), "the user's");
     const std::wstring source = plat::Utf8ToWide(dir.sub("src"));
     const std::wstring target = plat::Utf8ToWide(dir.sub("dst"));
     ScanRequest request{source, target, nullptr, 0, true, false, nullptr};
     const FolderPairScan scan = ScanFolderPair(request);
     ASSERT_EQ(scan.result, kScanDone);
-    ASSERT_TRUE(scan.sourceRoot && scan.sourceRoot->files);
-    EXPECT_EQ(scan.sourceRoot->files->GetSize(), 1);
-    EXPECT_TRUE(!scan.targetRoot->files || scan.targetRoot->files->GetSize() == 0);
+    ASSERT_TRUE(scan.sourceRoot && scan.sourceRoot->files && scan.targetRoot->files);
+    EXPECT_EQ(scan.sourceRoot->files->GetSize(), 2);
+    EXPECT_EQ(scan.targetRoot->files->GetSize(), 1);
+    EXPECT_TRUE(plat::PathExists(dir.sub("dst/.~qbcopy-fedcba9876543210.tmp")));
 }
 
 }  // namespace
