@@ -1,21 +1,26 @@
 #include "foundation/history_store.h"
 
-#include <ctime>
+#include <fcntl.h>
+
 #include <new>
 #include <span>
 #include <utility>
 #include <vector>
 
 #include "foundation/archive_store.h"
+#include "foundation/damaged_store.h"
+#include "foundation/file_utils.h"
 #include "foundation/history_message.h"
 #include "foundation/main_window.h"
 #include "foundation/path_utils.h"
 #include "foundation/program_state.h"
+#include "foundation/resource_strings.h"
+#include "foundation/store_lock.h"
 #include "foundation/sync_task.h"
-#include "platform/core/archive_lock.h"
 #include "platform/core/clock.h"
 #include "platform/core/file_info.h"
 #include "platform/core/file_ops.h"
+#include "platform/core/owned_fd.h"
 #include "platform/core/paths.h"
 #include "platform/core/text.h"
 #include "platform/core/window.h"
@@ -126,17 +131,49 @@ std::optional<HistoryRecordList> ReadOneByOne(const std::string& path, DWORD fir
     return list;
 }
 
-// A free name beside the history file for a damaged one, telling when it was set aside.
-std::string SetAsideName(const std::string& path) {
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    char stamp[32];
-    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
-    const std::string base = plat::JoinPath(plat::ParentPath(path), std::string("qbsync-damaged-") + stamp);
-    std::string name = base + ".fhs";
-    for (int n = 2; plat::PathExists(name) && n < 1000; ++n) name = base + "-" + std::to_string(n) + ".fhs";
-    return name;
+// Whether the history file reads whole, and the records that still read, in the order of
+// their numbers. A file that is there and readable but is no archive reads as nothing.
+struct HistorySalvage {
+    bool whole = true;
+    std::vector<HistoryRecord> records;
+};
+
+HistorySalvage SalvageHistory(const std::string& path) {
+    HistorySalvage salvage;
+    UnzipCommand cmd = HistoryUnzipCommand(path, kUnzipCount);
+    if (dunzip(&cmd) != 0) {
+        salvage.whole = false;
+        return salvage;
+    }
+    const DWORD count = cmd.memberCount;
+    if (count == 0) return salvage;
+    std::optional<HistoryRecordList> list;
+    if (std::optional<std::optional<HistoryRecordList>> atOnce = ReadAllAtOnce(path, 0, count)) {
+        list = std::move(*atOnce);
+    } else {
+        list = ReadOneByOne(path, 0, count);
+    }
+    if (!list) {
+        salvage.whole = false;
+        return salvage;
+    }
+    salvage.whole = list->skipped.empty();
+    std::size_t next = 0;  // into the sorted skipped numbers
+    for (DWORD number = 0; number < count; ++number) {
+        if (next < list->skipped.size() && list->skipped[next] == number) {
+            ++next;
+            continue;
+        }
+        salvage.records.push_back(std::move(list->records[number]));
+    }
+    return salvage;
+}
+
+// A file that is there and can be opened for reading: what it holds is the question.
+bool IsReadableFile(const std::string& path) {
+    if (GetPathKind(path) != kPathFile) return false;
+    const plat::OwnedFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    return fd.IsValid();
 }
 
 // What every record of a task carries: its name, its folders as entered and its sync
@@ -166,8 +203,8 @@ DWORD CountHistoryRecords() { return MemberCount(GetHistoryFilePath()); }
 
 std::string HistoryAppend::SetAsideLine() const {
     if (setAside.empty()) return std::string();
-    return plat::Format("The history file '%s' is damaged: it is kept as '%s' and a new one was begun.",
-                        GetHistoryFilePath().c_str(), setAside.c_str());
+    return plat::Format(LoadResString(IDS_HISTORY_SET_ASIDE).c_str(), GetHistoryFilePath().c_str(), setAside.c_str(),
+                        static_cast<unsigned>(keptRecords));
 }
 
 HistoryAppend AppendHistoryRecord(const HistoryRecord& record) {
@@ -177,28 +214,42 @@ HistoryAppend AppendHistoryRecord(const HistoryRecord& record) {
     // Counting and storing under one hold of the lock: nobody else can take the number
     // between the two. A number already in use (an archive changed by other means) is
     // passed over rather than overwritten.
-    const plat::ArchiveLock lock(path);
+    const StoreLock lock(path);
     DWORD number = MemberCount(path);
     int result = kZipOk;
     std::string reason;
+    bool repaired = false;
     for (;;) {
         result = AppendArchiveMember(path, HistoryMemberName(number), bytes);
         if (result == kZipMemberExists && number < 0xFFFFFFFFu) {
             ++number;
-        } else if (result == kZipNotAnArchive && outcome.setAside.empty()) {
-            // Nothing more can be added to it, nor read from it: kept for whoever can
-            // still make something of it, out of the way of the records to come.
-            const std::string aside = SetAsideName(path);
-            if (!plat::MoveFile(path, aside, plat::MoveMode::NoReplace)) {
-                reason =
-                    "the file is damaged and could not be set aside (" + ArchiveFailureReason(kZipWriteFailed) + ")";
-                break;
-            }
-            outcome.setAside = aside;
-            number = 0;
-        } else {
+            continue;
+        }
+        if (result == kZipOk || repaired) break;
+        // A file that does not read whole takes no more records, however the append
+        // failed on it: it is kept for whoever can still make something of it, and a new
+        // one carries on with every record that still reads.
+        repaired = true;
+        reason = ArchiveFailureReason(result);
+        if (!IsReadableFile(path)) break;
+        HistorySalvage salvage = SalvageHistory(path);
+        if (salvage.whole) break;
+        std::vector<StoreMember> members;
+        members.reserve(salvage.records.size());
+        for (const HistoryRecord& kept : salvage.records) {
+            const HistoryRecordBytes keptBytes = SerializeHistoryRecord(kept);
+            members.push_back({HistoryMemberName(static_cast<unsigned>(members.size())),
+                               std::vector<std::uint8_t>(keptBytes.begin(), keptBytes.end())});
+        }
+        const ReplacedStore replaced = ReplaceDamagedStore(path, "qbsync", "fhs", members);
+        outcome.setAside = replaced.setAside;
+        outcome.keptRecords = static_cast<DWORD>(members.size());
+        if (!replaced.failure.empty()) {
+            reason = replaced.failure;
             break;
         }
+        reason.clear();
+        number = static_cast<DWORD>(members.size());
     }
     if (result == kZipOk) {
         outcome.written = TRUE;
@@ -213,7 +264,7 @@ BOOL WriteHistoryRecord(const HistoryRecord& record) { return AppendHistoryRecor
 
 std::optional<HistoryRecordList> ReadHistoryRecords(DWORD first) {
     const std::string path = GetHistoryFilePath();
-    const plat::ArchiveLock lock(path);
+    const StoreLock lock(path);
     const DWORD count = MemberCount(path);
     if (first >= count) return std::nullopt;
     if (std::optional<std::optional<HistoryRecordList>> atOnce = ReadAllAtOnce(path, first, count)) {
@@ -224,7 +275,7 @@ std::optional<HistoryRecordList> ReadHistoryRecords(DWORD first) {
 
 BOOL DeleteHistoryFile() {
     const std::string path = GetHistoryFilePath();
-    const plat::ArchiveLock lock(path);
+    const StoreLock lock(path);
     return plat::DeleteFile(path) ? TRUE : FALSE;
 }
 
@@ -254,7 +305,11 @@ HistoryRecord MakeRunHistoryRecord(const SyncTask& task, DWORD mode) {
 }
 
 HistoryAppend AddRunHistoryRecord(const HistoryRecord* prepared, const SyncTask& task) {
-    if (prepared == nullptr) return HistoryAppend{TRUE, {}, {}};
+    if (prepared == nullptr) {
+        HistoryAppend nothing;
+        nothing.written = TRUE;
+        return nothing;
+    }
     const TaskRunFacts facts = task.runFacts.Get();
     HistoryRecord record = *prepared;
     record.status = facts.lastRunStatus;

@@ -27,12 +27,15 @@ std::string GetHistoryFilePath();
 // The number of records; 0 when the file is missing or cannot be read.
 DWORD CountHistoryRecords();
 
-// What an append did. A history file that is damaged (no archive can be read from it) is
-// set aside under a new name in the data folder, kept, and a new file begun with the record.
+// What an append did. An append that fails on a history file that does not read whole (no
+// archive, or members that cannot be read) sets the file aside under a new name in the
+// data folder, kept, and begins a new file with every record that still reads, renumbered
+// from 0 in their order, and then the new record.
 struct HistoryAppend {
     BOOL written = FALSE;
-    std::string failure;   // when nothing was written: a line naming the file and the reason
-    std::string setAside;  // when a damaged file was set aside: where it is now
+    std::string failure;    // when nothing was written: a line naming the file and the reason
+    std::string setAside;   // when a damaged file was set aside: where it is now
+    DWORD keptRecords = 0;  // the records of the damaged file that the new one holds
     // The line that tells where the damaged file was kept ("" when none was set aside).
     std::string SetAsideLine() const;
 };

@@ -10,6 +10,7 @@
 #include "foundation/program_state.h"
 #include "foundation/resource_strings.h"
 #include "foundation/script_table.h"
+#include "foundation/store_lock.h"
 #include "foundation/sync_task.h"
 #include "foundation/task_archive_members.h"
 #include "foundation/task_name_rule.h"
@@ -45,7 +46,7 @@ TaskWriteResult WriteTaskRecord(const SyncTask& task) {
     }
 
     const std::string path = GetTaskListFilePath();
-    const plat::ArchiveLock lock(path);
+    const StoreLock lock(path);
     BuiltTaskRecord built = SerializeTaskRecord(TaskArchiveRecordOf(task));
     if (!built.Built()) {
         result.failure = std::move(built.failure);
@@ -66,7 +67,7 @@ TaskWriteResult WriteTaskRecord(const SyncTask& task) {
 }
 
 BOOL DeleteTaskRecord(const std::string& archivePath, std::string_view name) {
-    const plat::ArchiveLock lock(archivePath);
+    const StoreLock lock(archivePath);
     if (GetPathKind(archivePath) == kPathMissing) return TRUE;
 
     const std::string member = QuotedMemberName(name);
@@ -190,7 +191,7 @@ TaskLoadReport LoadAllTasks(HWND window) {
 
 BOOL SetTaskRecordType(std::string_view name, DWORD containerMode) {
     const std::string path = GetTaskListFilePath();
-    const plat::ArchiveLock lock(path);
+    const StoreLock lock(path);
     std::optional<ArchiveBlock> stored = ReadArchiveEntry(path, name);
     if (!IsOneRecord(stored)) return FALSE;
     if (GetTaskContainerMode(*stored) == containerMode) return TRUE;
@@ -204,7 +205,7 @@ TaskRunFieldsResult WriteTaskRunFields(SyncTask& task, DWORD mode, std::string* 
         return TaskRunFieldsResult::Failed;
     };
     const std::string path = GetTaskListFilePath();
-    const plat::ArchiveLock lock(path);
+    const StoreLock lock(path);
     if (!TaskNameExists(task.name)) {
         // A store that is gone or cannot be read at all says nothing about the task: the
         // fields are lost, which is a failure. Only a store that lacks the task is not.

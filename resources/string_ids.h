@@ -205,6 +205,9 @@ inline constexpr UINT IDS_PRINT_FILE_EXTENSION = 61509;  // "pdf"
 inline constexpr UINT IDS_PRINT_FILE_NAME = 61510;       // "Output.pdf"
 inline constexpr UINT IDS_PRINT_FILE_FILTER = 61511;     // "PDF Files (*.pdf)|*.pdf|All Files (*.*)|*.*|"
 inline constexpr UINT IDS_PRINT_TO_FILE_TITLE = 61512;   // "Print to File"
+// A damaged store set aside: the store, where it is kept, how much the new one holds.
+inline constexpr UINT IDS_HISTORY_SET_ASIDE = 61530;
+inline constexpr UINT IDS_TASK_STORE_SET_ASIDE = 61531;
 
 // Tasks, templates, runs and logs
 inline constexpr UINT IDS_INVALID_TASK_FILE = 6017;        // "Invalid or empty task script file!"
@@ -415,6 +418,8 @@ inline constexpr NamedId kStringIds[] = {
     {"IDS_PRINT_FILE_NAME", IDS_PRINT_FILE_NAME},
     {"IDS_PRINT_FILE_FILTER", IDS_PRINT_FILE_FILTER},
     {"IDS_PRINT_TO_FILE_TITLE", IDS_PRINT_TO_FILE_TITLE},
+    {"IDS_HISTORY_SET_ASIDE", IDS_HISTORY_SET_ASIDE},
+    {"IDS_TASK_STORE_SET_ASIDE", IDS_TASK_STORE_SET_ASIDE},
     {"IDS_INVALID_TASK_FILE", IDS_INVALID_TASK_FILE},
     {"IDS_TASK_FILE_WRITE_FAILED", IDS_TASK_FILE_WRITE_FAILED},
     {"IDS_TASK_FOLDER_LOCKED", IDS_TASK_FOLDER_LOCKED},

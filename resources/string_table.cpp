@@ -295,6 +295,11 @@ constexpr StringEntry kStrings[] = {
     {61510, "Output.pdf"sv},
     {61511, "PDF Files (*.pdf)|*.pdf|All Files (*.*)|*.*|"sv},
     {61512, "Print to File"sv},
+    // A damaged store was set aside and a new one begun with what could be saved of it.
+    {61530,
+     "The history file '%s' is damaged: it is kept as '%s' and a new one was begun with the %u records that could still be read."sv},
+    {61531,
+     "The task file '%s' is damaged: it is kept as '%s' and a new one was written with the %u tasks the program holds."sv},
     {65051, "No action            "sv},
     {65067, "Checking"sv},
     {65068, "Synchronizing"sv},

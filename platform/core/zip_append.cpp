@@ -125,17 +125,29 @@ LayoutCache& Layouts() {
     return cache;
 }
 
-std::optional<Layout> TakeCachedLayout(const std::string& key) {
-    LayoutCache& cache = Layouts();
-    const std::lock_guard guard(cache.mutex);
-    for (auto it = cache.layouts.begin(); it != cache.layouts.end(); ++it) {
-        if (it->first != key) continue;
-        Layout layout = std::move(it->second);
-        cache.layouts.erase(it);
-        if (StampOfFile(key) == layout.stamp) return layout;
-        return std::nullopt;
+bool SameTail(const ZipTail& a, const ZipTail& b) {
+    return a.memberCount == b.memberCount && a.directoryOffset == b.directoryOffset &&
+           a.directorySize == b.directorySize && a.zip64 == b.zip64;
+}
+
+// An append in place keeps the file's size, and two within one tick of the file system's
+// clock keep its times: another process's append is told by the end records it rewrote.
+std::optional<Layout> TakeCachedLayout(const std::string& key, int fd, std::uint64_t fileSize) {
+    std::optional<Layout> layout;
+    {
+        LayoutCache& cache = Layouts();
+        const std::lock_guard guard(cache.mutex);
+        for (auto it = cache.layouts.begin(); it != cache.layouts.end(); ++it) {
+            if (it->first != key) continue;
+            layout = std::move(it->second);
+            cache.layouts.erase(it);
+            break;
+        }
     }
-    return std::nullopt;
+    if (!layout || StampOfFile(key) != layout->stamp) return std::nullopt;
+    const std::optional<ZipTail> tail = ReadZipTail(fd, fileSize);
+    if (!tail || !SameTail(*tail, layout->tail)) return std::nullopt;
+    return layout;
 }
 
 void KeepLayout(const std::string& key, Layout layout) {
@@ -340,7 +352,7 @@ std::optional<int> AppendZipMember(const ZipCommand& cmd, const std::string& key
         if (st.st_size == 0) {
             fd.Reset();  // an empty file holds nothing to keep: a new archive
         } else {
-            layout = TakeCachedLayout(key);
+            layout = TakeCachedLayout(key, fd.Get(), static_cast<std::uint64_t>(st.st_size));
             if (!layout) layout = ReadLayout(fd.Get(), static_cast<std::uint64_t>(st.st_size));
             if (!layout) return std::nullopt;
         }

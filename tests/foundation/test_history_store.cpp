@@ -3,6 +3,8 @@
 // file read as empty, deleting it, and the records and messages of task events and runs.
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -168,6 +170,36 @@ TEST_F(HistoryStoreTest, TwoThreadsAppendingTogetherLoseNothing) {
     EXPECT_EQ(next['B'], kEach);
 }
 
+// Two copies of the program on one data folder: each append counts and stores under a
+// lock the other copy honours, and neither trusts what it knew of the file before.
+TEST_F(HistoryStoreTest, TwoProcessesAppendingTogetherLoseNothing) {
+    constexpr int kEach = 100;
+    ASSERT_TRUE(WriteHistoryRecord(Named("first")));  // both copies have read the file once
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    const char prefix = child == 0 ? 'C' : 'P';
+    bool allWritten = true;
+    for (int i = 0; i < kEach; ++i) allWritten = WriteHistoryRecord(Named(prefix + std::to_string(i))) && allWritten;
+    if (child == 0) ::_exit(allWritten ? 0 : 1);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "every append of the other process was written";
+    EXPECT_TRUE(allWritten);
+
+    const auto list = ReadHistoryRecords(0);
+    ASSERT_TRUE(list.has_value());
+    EXPECT_TRUE(list->skipped.empty());
+    std::map<char, int> next;
+    for (const HistoryRecord& r : list->records) {
+        if (r.taskName == "first") continue;
+        EXPECT_EQ(r.taskName.substr(1), std::to_string(next[r.taskName[0]]++));
+    }
+    EXPECT_EQ(list->records.size(), 1u + 2u * kEach);
+    EXPECT_EQ(next['C'], kEach);
+    EXPECT_EQ(next['P'], kEach);
+}
+
 TEST_F(HistoryStoreTest, AfterDeletingTheFileTheNextRecordIsMemberZero) {
     ASSERT_TRUE(WriteHistoryRecord(Named("a")));
     ASSERT_TRUE(WriteHistoryRecord(Named("b")));
@@ -204,7 +236,8 @@ TEST_F(HistoryStoreTest, ADamagedFileIsKeptUnderANewNameAndANewOneBegun) {
     EXPECT_EQ(appended.setAside.rfind(dir_.path() + "/qbsync-damaged-", 0), 0u) << appended.setAside;
     EXPECT_EQ(qbtest::ReadFileBytes(appended.setAside), "not a zip archive");
     EXPECT_EQ(appended.SetAsideLine(), "The history file '" + GetHistoryFilePath() + "' is damaged: it is kept as '" +
-                                           appended.setAside + "' and a new one was begun.");
+                                           appended.setAside +
+                                           "' and a new one was begun with the 0 records that could still be read.");
     const auto list = ReadHistoryRecords(0);
     ASSERT_TRUE(list.has_value());
     ASSERT_EQ(list->records.size(), 1u);

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,22 @@ using runtest::EngineHarness;
 using runtest::Tree;
 using runtest::WriteFileAt;
 using Names = std::vector<std::string>;
+
+// The damaged files set aside in the data folder.
+std::vector<std::string> SetAside(const std::string& prefix) {
+    std::vector<std::string> found;
+    for (const auto& entry : fs::directory_iterator(fs::path(GetHistoryFilePath()).parent_path())) {
+        if (entry.path().filename().string().rfind(prefix, 0) == 0) found.push_back(entry.path().string());
+    }
+    return found;
+}
+
+std::vector<std::string> HistoryTaskNames() {
+    std::vector<std::string> names;
+    const std::optional<HistoryRecordList> list = ReadHistoryRecords(0);
+    for (const HistoryRecord& record : list->records) names.push_back(record.taskName);
+    return names;
+}
 
 std::string NextCheckChanges(EngineHarness& harness, SyncTask& task) {
     EXPECT_EQ(harness.Run(task, kRunModeCheck), kRunSucceeded);
@@ -62,13 +79,45 @@ TEST(RunRecords, ADamagedHistoryFileIsKeptAsideAndTheRunsRecordBeginsANewOne) {
     }
     ASSERT_FALSE(aside.empty());
     EXPECT_EQ(qbtest::ReadFileBytes(aside), "PK damaged beyond reading");
-    EXPECT_TRUE(harness.WindowsOf(task).HasLine("red: The history file '" + GetHistoryFilePath() +
-                                                "' is damaged: it is kept as '" + aside +
-                                                "' and a new one was begun."));
+    EXPECT_TRUE(harness.WindowsOf(task).HasLine(
+        "red: The history file '" + GetHistoryFilePath() + "' is damaged: it is kept as '" + aside +
+        "' and a new one was begun with the 0 records that could still be read."));
     ASSERT_EQ(ReadHistoryRecords(0)->records.size(), 1u);
 
     EXPECT_EQ(NextCheckChanges(harness, task), "Changes: 0 (Conflicts: 0) Warning: 0");
     EXPECT_EQ(ReadHistoryRecords(0)->records.size(), 2u) << "the next run goes on in the new file";
+}
+
+// The directory still reads, but the newest record's header points past the end of the
+// file: the append cannot go on in it, so it is kept aside and the records that read carry on.
+TEST(RunRecords, AHistoryDamagedBehindAReadableDirectoryIsReplacedByTheRecordsThatRead) {
+    EngineHarness harness;
+    SyncTask& task = harness.AddTask("left", "right");
+    WriteFileAt(harness.Folder("left") + "/a.txt", "a");
+    for (const char* name : {"old 0", "old 1", "old 2"}) {
+        HistoryRecord record;
+        record.taskName = name;
+        ASSERT_TRUE(WriteHistoryRecord(record));
+    }
+    std::string damaged = qbtest::ReadFileBytes(GetHistoryFilePath());
+    const std::size_t newest = damaged.rfind(std::string("PK\x03\x04", 4));
+    ASSERT_NE(newest, std::string::npos);
+    damaged[newest + 26] = damaged[newest + 27] = '\xff';  // its name 65,535 bytes long
+    qbtest::WriteFileBytes(GetHistoryFilePath(), damaged);
+
+    EXPECT_EQ(harness.Run(task, kRunModeCheckAndSync), kRunSucceeded);
+    EXPECT_EQ(Tree(harness.Folder("right")), Names{"a.txt"});
+    const std::vector<std::string> aside = SetAside("qbsync-damaged-");
+    ASSERT_EQ(aside.size(), 1u);
+    EXPECT_EQ(qbtest::ReadFileBytes(aside[0]), damaged) << "kept as it was";
+    EXPECT_TRUE(harness.WindowsOf(task).HasLine(
+        "red: The history file '" + GetHistoryFilePath() + "' is damaged: it is kept as '" + aside[0] +
+        "' and a new one was begun with the 2 records that could still be read."));
+    EXPECT_EQ(HistoryTaskNames(), (Names{"old 0", "old 1", task.name}));
+
+    EXPECT_EQ(NextCheckChanges(harness, task), "Changes: 0 (Conflicts: 0) Warning: 0");
+    EXPECT_EQ(HistoryTaskNames(), (Names{"old 0", "old 1", task.name, task.name}));
+    EXPECT_EQ(SetAside("qbsync-damaged-").size(), 1u) << "the new file takes the records that follow";
 }
 
 TEST(RunRecords, ATaskStoreRemovedDuringTheRunIsToldAndTheHistorySaysSo) {
