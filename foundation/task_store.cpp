@@ -6,16 +6,19 @@
 
 #include "foundation/archive_store.h"
 #include "foundation/file_utils.h"
+#include "foundation/main_window.h"
 #include "foundation/path_utils.h"
 #include "foundation/program_state.h"
 #include "foundation/resource_strings.h"
 #include "foundation/script_table.h"
+#include "foundation/store_leftovers.h"
 #include "foundation/store_lock.h"
 #include "foundation/sync_task.h"
 #include "foundation/task_archive_members.h"
 #include "foundation/task_name_rule.h"
 #include "foundation/task_paths.h"
 #include "foundation/task_record.h"
+#include "foundation/task_store_repair.h"
 #include "platform/core/clock.h"
 #include "platform/core/errors.h"
 #include "platform/core/file_time.h"
@@ -31,6 +34,13 @@ constexpr std::size_t kMaxToldLines = 20;
 
 bool IsOneRecord(const std::optional<ArchiveBlock>& block) {
     return block.has_value() && block->size() == kTaskRecordSize;
+}
+
+constexpr LPARAM kCaptionWarning = 255;  // WM_SYNC_LOG_LINE to the main window: a red caption-bar line
+
+// A damaged store met by a change made on the user's side is told in the caption bar.
+void TellInCaptionBar(const std::string& line) {
+    SendMessage(GetMainWindow(), WM_SYNC_LOG_LINE, reinterpret_cast<WPARAM>(line.c_str()), kCaptionWarning);
 }
 
 }  // namespace
@@ -54,21 +64,30 @@ TaskWriteResult WriteTaskRecord(const SyncTask& task) {
     }
     result.cuts = std::move(built.cuts);
 
-    // The last-run fields are the end of a run's to write; a save carries those stored.
-    const std::optional<ArchiveBlock> stored = ReadArchiveEntry(path, task.name);
-    if (IsOneRecord(stored)) PutTaskRunFields(built.bytes, GetTaskRunFields(*stored));
-
-    if (!WriteArchiveEntry(path, task.name, built.bytes)) {
-        result.failure = plat::Format(LoadResString(IDS_TASK_FILE_WRITE_FAILED).c_str(), task.name.c_str());
-        return result;
+    for (bool repaired = false;; repaired = true) {
+        // The last-run fields are the end of a run's to write; a save carries those stored.
+        const std::optional<ArchiveBlock> stored = ReadArchiveEntry(path, task.name);
+        if (IsOneRecord(stored)) PutTaskRunFields(built.bytes, GetTaskRunFields(*stored));
+        if (WriteArchiveEntry(path, task.name, built.bytes)) break;
+        std::optional<std::string> repair = repaired ? std::nullopt : RepairDamagedTaskStore(path);
+        if (!repair) {
+            result.failure = plat::Format(LoadResString(IDS_TASK_FILE_WRITE_FAILED).c_str(), task.name.c_str());
+            return result;
+        }
+        TellInCaptionBar(*repair);
+        result.setAside = std::move(*repair);
     }
+    RememberTaskRecord(path, task.name, built.bytes);
     result.written = TRUE;
     return result;
 }
 
 BOOL DeleteTaskRecord(const std::string& archivePath, std::string_view name) {
     const StoreLock lock(archivePath);
-    if (GetPathKind(archivePath) == kPathMissing) return TRUE;
+    if (GetPathKind(archivePath) == kPathMissing) {
+        ForgetTaskRecord(archivePath, name);
+        return TRUE;
+    }
 
     const std::string member = QuotedMemberName(name);
     ZipCommand cmd;
@@ -76,8 +95,16 @@ BOOL DeleteTaskRecord(const std::string& archivePath, std::string_view name) {
     cmd.function = kZipDeleteMember;
     cmd.archivePath = archivePath.c_str();
     cmd.memberName = member.c_str();
-    const int result = dzip(&cmd);
-    return result == kZipOk || result == kZipNoSuchMember ? TRUE : FALSE;
+    int result = dzip(&cmd);
+    if (result != kZipOk && result != kZipNoSuchMember) {
+        if (const std::optional<std::string> repair = RepairDamagedTaskStore(archivePath)) {
+            TellInCaptionBar(*repair);
+            result = dzip(&cmd);
+        }
+    }
+    if (result != kZipOk && result != kZipNoSuchMember) return FALSE;
+    ForgetTaskRecord(archivePath, name);
+    return TRUE;
 }
 
 BOOL TaskNameExists(std::string_view name) {
@@ -156,6 +183,8 @@ void TellSkippedTasks(HWND owner, std::string_view heading, const std::vector<st
 
 TaskLoadReport LoadAllTasks(HWND window) {
     TaskLoadReport report;
+    // The store's own leftovers of writes that a kill cut short; this load is the start-up's.
+    RemoveStoreLeftovers();
     const std::string path = GetTaskListFilePath();
     const std::optional<DWORD> count = CountTaskArchiveMembers(path);
     if (!count) {
@@ -177,6 +206,7 @@ TaskLoadReport LoadAllTasks(HWND window) {
             report.skipped.push_back(plat::Format("Task record %u was skipped: %s.", index + 1, fault.c_str()));
             continue;
         }
+        RememberTaskRecord(path, task->name, *member.bytes);
         SyncTask* const added = SendTaskAdded(window, std::move(task));
         if (added == nullptr) continue;
         ++report.added;
@@ -192,50 +222,77 @@ TaskLoadReport LoadAllTasks(HWND window) {
 BOOL SetTaskRecordType(std::string_view name, DWORD containerMode) {
     const std::string path = GetTaskListFilePath();
     const StoreLock lock(path);
-    std::optional<ArchiveBlock> stored = ReadArchiveEntry(path, name);
-    if (!IsOneRecord(stored)) return FALSE;
-    if (GetTaskContainerMode(*stored) == containerMode) return TRUE;
-    PutTaskContainerMode(*stored, containerMode);
-    return WriteArchiveEntry(path, name, *stored);
+    for (bool repaired = false;; repaired = true) {
+        std::optional<ArchiveBlock> stored = ReadArchiveEntry(path, name);
+        if (IsOneRecord(stored)) {
+            if (GetTaskContainerMode(*stored) == containerMode) return TRUE;
+            PutTaskContainerMode(*stored, containerMode);
+            if (WriteArchiveEntry(path, name, *stored)) {
+                RememberTaskRecord(path, name, *stored);
+                return TRUE;
+            }
+        }
+        const std::optional<std::string> repair = repaired ? std::nullopt : RepairDamagedTaskStore(path);
+        if (!repair) return FALSE;
+        TellInCaptionBar(*repair);
+    }
 }
 
-TaskRunFieldsResult WriteTaskRunFields(SyncTask& task, DWORD mode, std::string* reason) {
+TaskRunFieldsResult WriteTaskRunFields(SyncTask& task, DWORD mode, std::string* reason, std::string* setAside) {
     const auto failed = [reason](std::string why) {
         if (reason) *reason = std::move(why);
         return TaskRunFieldsResult::Failed;
     };
     const std::string path = GetTaskListFilePath();
     const StoreLock lock(path);
-    if (!TaskNameExists(task.name)) {
-        // A store that is gone or cannot be read at all says nothing about the task: the
-        // fields are lost, which is a failure. Only a store that lacks the task is not.
-        if (GetPathKind(path) == kPathMissing) return failed("the file is missing");
-        if (CountTaskArchiveMembers(path)) return TaskRunFieldsResult::NoMember;
-        return failed("the file is damaged or cannot be read");
+    // A store that cannot be read or written because it is damaged is written anew once,
+    // from what still reads of it and the records the program holds, and the write tried again.
+    const auto repairOr = [&](bool repaired, std::string why) -> std::optional<TaskRunFieldsResult> {
+        std::optional<std::string> repair = repaired ? std::nullopt : RepairDamagedTaskStore(path);
+        if (!repair) return failed(std::move(why));
+        if (setAside) *setAside = std::move(*repair);
+        return std::nullopt;
+    };
+    for (bool repaired = false;; repaired = true) {
+        if (!TaskNameExists(task.name)) {
+            // A store that is gone or cannot be read at all says nothing about the task: the
+            // fields are lost, which is a failure. Only a store that lacks the task is not.
+            if (GetPathKind(path) == kPathMissing) return failed("the file is missing");
+            if (CountTaskArchiveMembers(path)) return TaskRunFieldsResult::NoMember;
+            if (auto ended = repairOr(repaired, "the file is damaged or cannot be read")) return *ended;
+            continue;
+        }
+        std::optional<ArchiveBlock> stored = ReadArchiveEntry(path, task.name);
+        if (!IsOneRecord(stored)) {
+            if (auto ended = repairOr(repaired, "the task's record in it is damaged")) return *ended;
+            continue;
+        }
+
+        const TaskRunFacts facts = task.runFacts.Get();
+        TaskRunFields fields;
+        fields.start = facts.lastRunStart;
+        fields.end = facts.lastRunEnd;
+        fields.startSource = task.startSource;
+        fields.syncType = task.syncOptions ? task.syncOptions->type : facts.lastRunSyncType;
+        fields.mode = std::min<DWORD>(mode, 2);
+        WORD dosTime = 0;
+        if (!FileTimeToDosDateTime(&facts.lastRunStart, &fields.dosDate, &dosTime)) fields.dosDate = 0;
+
+        // Set under the store's lock, so a save of the task on another thread stores all of
+        // them or none.
+        task.runFacts.Update([&fields](TaskRunFacts& now) {
+            now.lastRunSyncType = fields.syncType;
+            now.lastRunMode = fields.mode;
+            now.lastRunDosDate = fields.dosDate;
+        });
+
+        PutTaskRunFields(*stored, fields);
+        SetLastError(ERROR_SUCCESS);
+        if (WriteArchiveEntry(path, task.name, *stored)) {
+            RememberTaskRecord(path, task.name, *stored);
+            return TaskRunFieldsResult::Written;
+        }
+        const std::string why = ArchiveFailureReason(kZipWriteFailed);
+        if (auto ended = repairOr(repaired, why)) return *ended;
     }
-    std::optional<ArchiveBlock> stored = ReadArchiveEntry(path, task.name);
-    if (!IsOneRecord(stored)) return failed("the task's record in it is damaged");
-
-    const TaskRunFacts facts = task.runFacts.Get();
-    TaskRunFields fields;
-    fields.start = facts.lastRunStart;
-    fields.end = facts.lastRunEnd;
-    fields.startSource = task.startSource;
-    fields.syncType = task.syncOptions ? task.syncOptions->type : facts.lastRunSyncType;
-    fields.mode = std::min<DWORD>(mode, 2);
-    WORD dosTime = 0;
-    if (!FileTimeToDosDateTime(&facts.lastRunStart, &fields.dosDate, &dosTime)) fields.dosDate = 0;
-
-    // Set under the store's lock, so a save of the task on another thread stores all of
-    // them or none.
-    task.runFacts.Update([&fields](TaskRunFacts& now) {
-        now.lastRunSyncType = fields.syncType;
-        now.lastRunMode = fields.mode;
-        now.lastRunDosDate = fields.dosDate;
-    });
-
-    PutTaskRunFields(*stored, fields);
-    SetLastError(ERROR_SUCCESS);
-    if (!WriteArchiveEntry(path, task.name, *stored)) return failed(ArchiveFailureReason(kZipWriteFailed));
-    return TaskRunFieldsResult::Written;
 }

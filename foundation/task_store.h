@@ -31,10 +31,16 @@ struct TaskWriteResult {
     BOOL written = FALSE;
     std::string failure;            // the text to tell when nothing was written
     std::vector<std::string> cuts;  // lines telling what a filter text lost to fit its field
+    std::string setAside;           // the line telling where a damaged store was kept ("" when none)
 };
 
 // Stores the task as its member, replacing the member of that name. A task whose name
 // breaks the task-name rule, or whose folders do not fit the record, is not stored.
+//
+// A store that cannot be written because it is damaged (it does not read whole) is set
+// aside under a new name in the data folder, kept, and written anew from what still reads
+// of it and the records of the tasks this program holds; the write is then made again.
+// The writers below do the same; those of the user's side tell it in the caption bar.
 TaskWriteResult WriteTaskRecord(const SyncTask& task);
 
 // Deletes the member of the task `name` from the archive. 1 when no such member is left
@@ -68,8 +74,9 @@ struct TaskLoadReport {
     bool scriptAdded = false;          // a scheduled script was added for a task: arm the timers
 };
 
-// Hands every task of the store to `window` (the task list) with WM_SYNC_TASK_ADDED and
-// adds the scheduled script of each scheduled one. The members that were skipped are told
+// The load of the program's start: removes what interrupted writes left beside the stores
+// (store_leftovers.h), then hands every task of the store to `window` (the task list) with
+// WM_SYNC_TASK_ADDED and adds the scheduled script of each scheduled one. The members that were skipped are told
 // in one message box at the end.
 TaskLoadReport LoadAllTasks(HWND window);
 
@@ -97,5 +104,7 @@ enum class TaskRunFieldsResult {
 // DOS date of lastRunStart into its stored record, leaving the rest of the member as it is.
 // When the member exists the task's lastRunSyncType, lastRunMode and lastRunDosDate take
 // the same values. Runs on the run's own thread; tells nothing itself, but on failure sets
-// `reason` (when given) to why: "the file is missing", "access denied"...
-TaskRunFieldsResult WriteTaskRunFields(SyncTask& task, DWORD mode, std::string* reason = nullptr);
+// `reason` (when given) to why: "the file is missing", "access denied"... A damaged store
+// set aside on the way is told through `setAside` (when given), for the run's log.
+TaskRunFieldsResult WriteTaskRunFields(SyncTask& task, DWORD mode, std::string* reason = nullptr,
+                                       std::string* setAside = nullptr);

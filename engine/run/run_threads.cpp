@@ -70,7 +70,10 @@ void TellRecordNotWritten(SyncRunBlock& run, const std::string& line) {
 
 void WriteLastRunFields(SyncRunBlock& run, SyncTask& task) {
     std::string reason;
-    if (WriteTaskRunFields(task, RunModeOf(run), &reason) != TaskRunFieldsResult::Failed) return;
+    std::string setAside;
+    const TaskRunFieldsResult written = WriteTaskRunFields(task, RunModeOf(run), &reason, &setAside);
+    if (!setAside.empty()) AddRunLogLine(run, setAside, kLogRed);
+    if (written != TaskRunFieldsResult::Failed) return;
     const std::string text =
         plat::Format(LoadResString(IDS_TASK_FILE_WRITE_FAILED).c_str(), GetTaskListFilePath().c_str());
     SendTaskLine(run, text, kStatusLine);

@@ -6,7 +6,9 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <thread>
 
 #include "foundation/task_name_rule.h"
@@ -24,7 +26,20 @@ using storetest::RecordBytes;
 using storetest::TaskListWindow;
 using storetest::TextHas;
 
-class TaskStoreTest : public storetest::StoreTest {};
+class TaskStoreTest : public storetest::StoreTest {
+protected:
+    // The damaged stores kept beside the store.
+    std::vector<std::string> SetAsideStores() const {
+        std::vector<std::string> found;
+        for (const auto& entry : std::filesystem::directory_iterator(ProgramState().dataFolder)) {
+            if (entry.path().filename().string().rfind("_qb_sync-damaged-", 0) == 0) {
+                found.push_back(entry.path().string());
+            }
+        }
+        std::sort(found.begin(), found.end());
+        return found;
+    }
+};
 
 void ExpectSameStoredFields(const SyncTask& a, const SyncTask& b) {
     EXPECT_EQ(RecordBytes(a), RecordBytes(b)) << a.name << " / " << b.name;
@@ -260,17 +275,76 @@ TEST_F(TaskStoreTest, FailedWritesAreReportedNotTakenForSuccess) {
         EXPECT_EQ(WriteTaskRunFields(*task, 0), TaskRunFieldsResult::Failed);
         EXPECT_FALSE(SetTaskRecordType("T", 2));
     }
-    // A member that is not one record is not patched.
-    PutMember(StorePath(), "T", std::vector<std::uint8_t>(100, 1));
-    EXPECT_EQ(WriteTaskRunFields(*task, 0), TaskRunFieldsResult::Failed);
-    EXPECT_FALSE(SetTaskRecordType("T", 2));
+    // A store that reads whole but cannot be written is not taken for a damaged one.
+    EXPECT_TRUE(std::filesystem::exists(StorePath()));
+    EXPECT_EQ(SetAsideStores().size(), 0u);
 }
 
-TEST_F(TaskStoreTest, ARunsEndOnAStoreThatCannotBeReadIsAFailureNotAMissingTask) {
+// A store that cannot be read, or holds a member that is not one record, is kept aside and
+// written anew from what still reads and the records the program holds; the write is then
+// made. A store that cannot be read at all still fails a run's end of a task it never held.
+TEST_F(TaskStoreTest, ADamagedStoreIsKeptAsideAndWrittenAnewFromTheTasksHeld) {
     auto task = FullTask("T");
     ASSERT_TRUE(WriteTaskRecord(*task).written);
+    ASSERT_TRUE(WriteTaskRecord(*FullTask("U", 1)).written);
     qbtest::WriteFileBytes(StorePath(), "not an archive at all");
-    EXPECT_EQ(WriteTaskRunFields(*task, 0), TaskRunFieldsResult::Failed);
+
+    std::string setAside;
+    EXPECT_EQ(WriteTaskRunFields(*task, 0, nullptr, &setAside), TaskRunFieldsResult::Written);
+    std::vector<std::string> aside = SetAsideStores();
+    ASSERT_EQ(aside.size(), 1u);
+    EXPECT_EQ(qbtest::ReadFileBytes(aside[0]), "not an archive at all");
+    EXPECT_EQ(setAside, "The task file '" + StorePath() + "' is damaged: it is kept as '" + aside[0] +
+                            "' and a new one was written with the 2 tasks the program holds.");
+    EXPECT_EQ(GetTaskRunFields(*ReadArchiveEntry(StorePath(), "T")).mode, 0u);
+    EXPECT_EQ(*ReadArchiveEntry(StorePath(), "U"), RecordBytes(*FullTask("U", 1)));
+
+    // One member that is not a record: the others are kept as they read, it as held.
+    PutMember(StorePath(), "T", std::vector<std::uint8_t>(100, 1));
+    EXPECT_TRUE(SetTaskRecordType("T", 2));
+    EXPECT_EQ(SetAsideStores().size(), 2u);
+    EXPECT_EQ(GetTaskContainerMode(*ReadArchiveEntry(StorePath(), "T")), 2u);
+    EXPECT_TRUE(ReadArchiveEntry(StorePath(), "U"));
+
+    // Deleted tasks are not brought back.
+    EXPECT_TRUE(DeleteTaskRecord(StorePath(), "U"));
+    qbtest::WriteFileBytes(StorePath(), "damaged again");
+    const TaskWriteResult saved = WriteTaskRecord(*task);
+    EXPECT_TRUE(saved.written);
+    EXPECT_FALSE(saved.setAside.empty());
+    EXPECT_TRUE(ReadArchiveEntry(StorePath(), "T"));
+    EXPECT_FALSE(TaskNameExists("U"));
+
+    qbtest::WriteFileBytes(StorePath(), "damaged once more");
+    EXPECT_EQ(WriteTaskRunFields(*FullTask("Never held"), 0), TaskRunFieldsResult::NoMember);
+}
+
+// Kills during writes leave temporary archives beside the stores; the start-up load removes
+// exactly those (regular files of the stores' own temporary forms) and loads the tasks.
+TEST_F(TaskStoreTest, TheStartUpLoadRemovesTheStoresLeftoversAndNothingElse) {
+    ASSERT_TRUE(WriteTaskRecord(*FullTask("T")).written);
+    const std::filesystem::path data(ProgramState().dataFolder);
+    const std::vector<std::string> leftovers = {"_qb_sync.tas.a1B2c3",  "_qb_sync.tas.qbtmp123-4",
+                                                "_qb_sync.tas.rebuilt", "_qb_sync.tas.rebuilt.Zz09Aa",
+                                                "qbsync.fhs.XyZ123",    "qbsync.fhs.qbtmp77-0"};
+    const std::vector<std::string> kept = {"_qb_sync.tas.lock",   "_qb_sync.tas.a1B2c",     "_qb_sync.tas.a1B2c3d",
+                                           "_qb_sync.tas.a-B2c3", "_qb_sync.tas.qbtmp-4",   "_qb_sync.tas.qbtmp1-2x",
+                                           "other.tas.a1B2c3",    "_qb_sync-damaged-1.tas", "qbsync.fhs.notes!"};
+    for (const std::string& name : leftovers) qbtest::WriteFileBytes((data / name).string(), "");
+    for (const std::string& name : kept) qbtest::WriteFileBytes((data / name).string(), "user's");
+    std::filesystem::create_directory(data / "_qb_sync.tas.Folder");
+    std::filesystem::create_symlink(data / "_qb_sync.tas.lock", data / "_qb_sync.tas.Link01");
+
+    for (int start = 0; start < 2; ++start) {
+        TaskListWindow list;
+        const TaskLoadReport report = LoadAllTasks(list.hwnd);
+        EXPECT_EQ(report.added, 1u);
+        EXPECT_EQ(list.Names(), std::vector<std::string>{"T"});
+        for (const std::string& name : leftovers) EXPECT_FALSE(std::filesystem::exists(data / name)) << name;
+        for (const std::string& name : kept) EXPECT_EQ(qbtest::ReadFileBytes((data / name).string()), "user's") << name;
+        EXPECT_TRUE(std::filesystem::is_directory(data / "_qb_sync.tas.Folder"));
+        EXPECT_TRUE(std::filesystem::is_symlink(data / "_qb_sync.tas.Link01"));
+    }
 }
 
 TEST_F(TaskStoreTest, TheContainerWordIsRewrittenOnlyWhenItChanges) {

@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -118,6 +120,41 @@ TEST(RunRecords, AHistoryDamagedBehindAReadableDirectoryIsReplacedByTheRecordsTh
     EXPECT_EQ(NextCheckChanges(harness, task), "Changes: 0 (Conflicts: 0) Warning: 0");
     EXPECT_EQ(HistoryTaskNames(), (Names{"old 0", "old 1", task.name, task.name}));
     EXPECT_EQ(SetAside("qbsync-damaged-").size(), 1u) << "the new file takes the records that follow";
+}
+
+// The task store's first 512 bytes overwritten (its members; the directory after them still
+// reads). The run's end keeps the store aside and writes it anew from what
+// still reads and the tasks the program holds; the run and the next one succeed.
+TEST(RunRecords, ADamagedTaskStoreIsKeptAsideAndWrittenAnewFromTheTasksHeld) {
+    EngineHarness harness;
+    runtest::TaskSetup firstSetup;
+    firstSetup.name = "First";
+    SyncTask& first = harness.AddTask("first-left", "first-right", firstSetup);
+    SyncTask& task = harness.AddTask("left", "right");
+    WriteFileAt(harness.Folder("left") + "/a.txt", "a");
+    std::string damaged = qbtest::ReadFileBytes(GetTaskListFilePath());
+    const std::size_t directory = damaged.find(std::string("PK\x01\x02", 4));
+    ASSERT_NE(directory, std::string::npos);
+    std::fill_n(damaged.begin(), std::min<std::size_t>(512, directory), '\x5a');  // the members, not the directory
+    qbtest::WriteFileBytes(GetTaskListFilePath(), damaged);
+
+    EXPECT_EQ(harness.Run(task, kRunModeCheckAndSync), kRunSucceeded);
+    EXPECT_EQ(Tree(harness.Folder("right")), Names{"a.txt"});
+    const std::vector<std::string> aside = SetAside("_qb_sync-damaged-");
+    ASSERT_EQ(aside.size(), 1u);
+    EXPECT_EQ(qbtest::ReadFileBytes(aside[0]), damaged) << "kept as it was";
+    EXPECT_TRUE(harness.WindowsOf(task).HasLine("red: The task file '" + GetTaskListFilePath() +
+                                                "' is damaged: it is kept as '" + aside[0] +
+                                                "' and a new one was written with the 2 tasks the program holds."));
+    EXPECT_TRUE(TaskNameExists(first.name));
+    const std::unique_ptr<SyncTask> stored = LoadTaskRecord(task.name);
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->runFacts.Get().lastRunMode, static_cast<DWORD>(kRunModeCheckAndSync));
+
+    EXPECT_EQ(NextCheckChanges(harness, task), "Changes: 0 (Conflicts: 0) Warning: 0");
+    EXPECT_EQ(ReadHistoryRecords(0)->records.back().status, kRunSucceeded);
+    EXPECT_EQ(harness.Run(first, kRunModeCheck), kRunNothingToDo) << "its folders are empty; its record is written";
+    EXPECT_EQ(SetAside("_qb_sync-damaged-").size(), 1u) << "the new store takes the writes that follow";
 }
 
 TEST(RunRecords, ATaskStoreRemovedDuringTheRunIsToldAndTheHistorySaysSo) {
