@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstring>
@@ -212,6 +214,36 @@ TEST_F(TaskStoreTest, ARunsEndAndASaveFromTwoThreadsKeepBothChanges) {
         EXPECT_EQ(record->lastRunMode, 1u);
         EXPECT_EQ(record->skipPercent, round) << "round " << round;
         EXPECT_EQ(record->sync.speed, round % 4);
+    }
+}
+
+// Two copies of the program on one data folder, each saving its own tasks and ending runs:
+// every rewrite of the store happens under a lock the other copy honours.
+TEST_F(TaskStoreTest, TwoProcessesWritingTogetherLoseNoTask) {
+    constexpr int kEach = 25;
+    ASSERT_TRUE(WriteTaskRecord(*FullTask("Shared")).written);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    const std::string prefix = child == 0 ? "Child " : "Parent ";
+    bool allWritten = true;
+    for (int i = 0; i < kEach; ++i) {
+        auto task = FullTask(prefix + std::to_string(i));
+        allWritten = WriteTaskRecord(*task).written && allWritten;
+        allWritten = WriteTaskRunFields(*task, 1) == TaskRunFieldsResult::Written && allWritten;
+    }
+    if (child == 0) ::_exit(allWritten ? 0 : 1);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_TRUE(allWritten);
+
+    TaskListWindow list;
+    EXPECT_EQ(LoadAllTasks(list.hwnd).added, 1u + 2u * kEach);
+    for (const auto& task : list.tasks) {
+        if (task->name != "Shared") {
+            EXPECT_EQ(task->runFacts.Get().lastRunMode, 1u) << task->name;
+        }
     }
 }
 
