@@ -1,13 +1,17 @@
 #include "foundation/damaged_store.h"
 
+#include <fcntl.h>
+
 #include <ctime>
 #include <optional>
 
 #include "foundation/archive_store.h"
+#include "foundation/file_utils.h"
 #include "platform/core/deflated_member.h"
 #include "platform/core/errors.h"
 #include "platform/core/file_info.h"
 #include "platform/core/file_ops.h"
+#include "platform/core/owned_fd.h"
 #include "platform/core/paths.h"
 #include "platform/core/zip_deflated_archive.h"
 
@@ -48,6 +52,12 @@ int WriteMembers(const std::string& path, std::span<const StoreMember> members) 
 }
 
 }  // namespace
+
+bool IsReadableStoreFile(const std::string& storePath) {
+    if (GetPathKind(storePath) != kPathFile) return false;
+    const plat::OwnedFd fd(::open(storePath.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    return fd.IsValid();
+}
 
 std::string ReplacementPath(const std::string& storePath) { return storePath + ".rebuilt"; }
 

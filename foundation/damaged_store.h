@@ -28,5 +28,9 @@ struct ReplacedStore {
 ReplacedStore ReplaceDamagedStore(const std::string& storePath, std::string_view stem, std::string_view extension,
                                   std::span<const StoreMember> members);
 
+// A store that is there and can be opened for reading: whether it reads whole is the
+// question (a store that cannot be opened is not judged damaged).
+bool IsReadableStoreFile(const std::string& storePath);
+
 // The temporary archive of a replacement, beside the store; a kill can leave it behind.
 std::string ReplacementPath(const std::string& storePath);

@@ -1,7 +1,5 @@
 #include "foundation/history_store.h"
 
-#include <fcntl.h>
-
 #include <new>
 #include <span>
 #include <utility>
@@ -9,7 +7,6 @@
 
 #include "foundation/archive_store.h"
 #include "foundation/damaged_store.h"
-#include "foundation/file_utils.h"
 #include "foundation/history_message.h"
 #include "foundation/main_window.h"
 #include "foundation/path_utils.h"
@@ -20,7 +17,6 @@
 #include "platform/core/clock.h"
 #include "platform/core/file_info.h"
 #include "platform/core/file_ops.h"
-#include "platform/core/owned_fd.h"
 #include "platform/core/paths.h"
 #include "platform/core/text.h"
 #include "platform/core/window.h"
@@ -169,13 +165,6 @@ HistorySalvage SalvageHistory(const std::string& path) {
     return salvage;
 }
 
-// A file that is there and can be opened for reading: what it holds is the question.
-bool IsReadableFile(const std::string& path) {
-    if (GetPathKind(path) != kPathFile) return false;
-    const plat::OwnedFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
-    return fd.IsValid();
-}
-
 // What every record of a task carries: its name, its folders as entered and its sync
 // options. A task without sync options has the options' defaults.
 HistoryRecord RecordOfTask(const SyncTask& task, DWORD type) {
@@ -231,7 +220,7 @@ HistoryAppend AppendHistoryRecord(const HistoryRecord& record) {
         // one carries on with every record that still reads.
         repaired = true;
         reason = ArchiveFailureReason(result);
-        if (!IsReadableFile(path)) break;
+        if (!IsReadableStoreFile(path)) break;
         HistorySalvage salvage = SalvageHistory(path);
         if (salvage.whole) break;
         std::vector<StoreMember> members;

@@ -1,7 +1,5 @@
 #include "foundation/task_store_repair.h"
 
-#include <fcntl.h>
-
 #include <algorithm>
 #include <map>
 #include <mutex>
@@ -10,11 +8,9 @@
 
 #include "foundation/archive_store.h"
 #include "foundation/damaged_store.h"
-#include "foundation/file_utils.h"
 #include "foundation/resource_strings.h"
 #include "foundation/task_archive_members.h"
 #include "foundation/task_record.h"
-#include "platform/core/owned_fd.h"
 #include "platform/core/text.h"
 
 namespace {
@@ -60,12 +56,6 @@ TaskStoreSalvage SalvageTaskStore(const std::string& storePath) {
     return salvage;
 }
 
-bool IsReadableFile(const std::string& path) {
-    if (GetPathKind(path) != kPathFile) return false;
-    const plat::OwnedFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
-    return fd.IsValid();
-}
-
 }  // namespace
 
 void RememberTaskRecord(const std::string& storePath, std::string_view name, std::span<const std::uint8_t> record) {
@@ -86,7 +76,7 @@ void ForgetTaskRecord(const std::string& storePath, std::string_view name) {
 }
 
 std::optional<std::string> RepairDamagedTaskStore(const std::string& storePath) {
-    if (!IsReadableFile(storePath)) return std::nullopt;
+    if (!IsReadableStoreFile(storePath)) return std::nullopt;
     TaskStoreSalvage salvage = SalvageTaskStore(storePath);
     if (salvage.whole) return std::nullopt;
 
