@@ -125,29 +125,24 @@ LayoutCache& Layouts() {
     return cache;
 }
 
-bool SameTail(const ZipTail& a, const ZipTail& b) {
-    return a.memberCount == b.memberCount && a.directoryOffset == b.directoryOffset &&
-           a.directorySize == b.directorySize && a.zip64 == b.zip64;
-}
-
 // An append in place keeps the file's size, and two within one tick of the file system's
 // clock keep its times: another process's append is told by the end records it rewrote.
+bool SameTail(const std::optional<ZipTail>& now, const ZipTail& kept) {
+    return now && now->memberCount == kept.memberCount && now->directoryOffset == kept.directoryOffset &&
+           now->directorySize == kept.directorySize && now->zip64 == kept.zip64;
+}
+
 std::optional<Layout> TakeCachedLayout(const std::string& key, int fd, std::uint64_t fileSize) {
-    std::optional<Layout> layout;
-    {
-        LayoutCache& cache = Layouts();
-        const std::lock_guard guard(cache.mutex);
-        for (auto it = cache.layouts.begin(); it != cache.layouts.end(); ++it) {
-            if (it->first != key) continue;
-            layout = std::move(it->second);
-            cache.layouts.erase(it);
-            break;
-        }
+    LayoutCache& cache = Layouts();
+    const std::lock_guard guard(cache.mutex);
+    for (auto it = cache.layouts.begin(); it != cache.layouts.end(); ++it) {
+        if (it->first != key) continue;
+        Layout layout = std::move(it->second);
+        cache.layouts.erase(it);
+        if (StampOfFile(key) == layout.stamp && SameTail(ReadZipTail(fd, fileSize), layout.tail)) return layout;
+        return std::nullopt;
     }
-    if (!layout || StampOfFile(key) != layout->stamp) return std::nullopt;
-    const std::optional<ZipTail> tail = ReadZipTail(fd, fileSize);
-    if (!tail || !SameTail(*tail, layout->tail)) return std::nullopt;
-    return layout;
+    return std::nullopt;
 }
 
 void KeepLayout(const std::string& key, Layout layout) {
