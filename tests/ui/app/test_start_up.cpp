@@ -1,6 +1,7 @@
 // The program started for real, as the first copy and as a later one: a later start wakes
 // the running copy and ends without a window, the first copy makes its data folder, takes
-// "/load" like nothing, and saves its placement when the session ends.
+// "/load" like nothing, removes its task store's leftovers, and saves its placement when
+// the session ends.
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -110,6 +111,11 @@ TEST_F(StartUpTest, ACopyThatHoldsTheTitleButDoesNotAnswerIsTriedTwiceOverTenSec
 }
 
 TEST_F(StartUpTest, TheFirstCopyMakesItsDataFolderAnswersALaterStartAndSavesAtTheSessionsEnd) {
+    // A task store write that a kill cut short left its temporary file; a user's file of a
+    // like name is not the program's.
+    std::filesystem::create_directories(DataFolder());
+    qbtest::WriteFileBytes(DataFolder() + "/_qb_sync.tas.Ab12Cd", "");
+    qbtest::WriteFileBytes(DataFolder() + "/_qb_sync.tas.notes", "user's");
     const pid_t first = Start({"/load"});
     LRESULT answer = 0;
     bool woken = false;
@@ -126,6 +132,8 @@ TEST_F(StartUpTest, TheFirstCopyMakesItsDataFolderAnswersALaterStartAndSavesAtTh
     const std::string settings = qbtest::ReadFileBytes(DataFolder() + "/qboptions.ini");
     EXPECT_NE(settings.find("[Frame]"), std::string::npos) << settings;
     EXPECT_NE(settings.find("WP=0,1,"), std::string::npos) << settings;
+    EXPECT_FALSE(std::filesystem::exists(DataFolder() + "/_qb_sync.tas.Ab12Cd"));
+    EXPECT_EQ(qbtest::ReadFileBytes(DataFolder() + "/_qb_sync.tas.notes"), "user's");
 }
 
 }  // namespace
