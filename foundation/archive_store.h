@@ -6,8 +6,9 @@
 // number in double quotes, catalog part 0 as "Qbinf" and part n as "Qbinf" followed by n.
 // A member of size 0 counts as missing.
 //
-// A store that reads a member, changes it and writes it back holds plat::ArchiveLock on
-// the archive's path for the whole sequence, so two threads never lose each other's change.
+// A store that reads a member, changes it and writes it back holds its lock for the whole
+// sequence (StoreLock for the task store and the history, which also excludes the other
+// program copies sharing the data folder), so no two writers lose each other's change.
 
 #include <cstdint>
 #include <optional>

@@ -3,11 +3,11 @@
 // member, member n named "\"n\"", numbered from 0 in the order of writing. The history
 // view reads every record; runs and task events append one each.
 //
-// Appends hold the archive's lock from counting the members to storing the new one, so
-// two runs ending together never take the same number; an append writes the new member
-// and the directory's new entry and leaves the rest of the file as it is. The records are
-// read all in one pass. A member that cannot be read, or whose size is not one record, is
-// skipped without hiding the others.
+// Appends hold the store's lock (store_lock.h) from counting the members to storing the new
+// one, so two runs ending together, in one program copy or two, never take the same number;
+// an append writes the new member and the directory's new entry and leaves the rest of the
+// file as it is. The records are read all in one pass. A member that cannot be read, or
+// whose size is not one record, is skipped without hiding the others.
 
 #include <optional>
 #include <string>

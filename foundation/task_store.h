@@ -4,9 +4,10 @@
 // list loads every member at start-up, every change of a task rewrites its member, and the
 // end of a run writes its last-run fields into its member.
 //
-// Every read-modify-write of a member happens under the store's archive lock, and a save
-// keeps the last-run fields that the stored member holds (only the end of a run writes
-// them), so a run that ends while the user saves its task loses neither change.
+// Every read-modify-write of a member happens under the store's lock (store_lock.h), which
+// other program copies sharing the data folder honour too, and a save keeps the last-run
+// fields that the stored member holds (only the end of a run writes them), so a run that
+// ends while the user saves its task loses neither change.
 //
 // A member that is not exactly one record, whose text fields lack their NUL, or whose task
 // name breaks the task-name rule is skipped and reported; the members after it still load.
