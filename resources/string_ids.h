@@ -94,6 +94,7 @@ inline constexpr UINT IDS_CATALOGS_NOT_DELETED = 11126;            // "Failed to
 inline constexpr UINT IDS_CATALOG_NOT_DELETED = 11127;             // "Failed to delete Catalog %s."
 inline constexpr UINT IDS_ASK_DELETE_CATALOG_FOLDERS = 11128;      // "Do you want to delete Catalog folders %s and %s?"
 inline constexpr UINT IDS_ASK_DELETE_CATALOG_FOLDER = 11129;       // "Do you want to delete Catalog folder %s?"
+inline constexpr UINT IDS_RESET_KEEPS_BACKUPS = 11150;             // ours: "The backups in _backup are kept."
 inline constexpr UINT IDS_NO_CATALOG_FOLDERS = 11130;              // "Catalog folders do not exist."
 inline constexpr UINT IDS_CATALOG_FOLDERS_NOT_DELETED = 11131;     // "Failed to delete both folders."
 inline constexpr UINT IDS_CATALOG_FOLDER_NOT_DELETED = 11132;      // "Failed to delete folder %s."
@@ -317,6 +318,7 @@ inline constexpr NamedId kStringIds[] = {
     {"IDS_CATALOG_NOT_DELETED", IDS_CATALOG_NOT_DELETED},
     {"IDS_ASK_DELETE_CATALOG_FOLDERS", IDS_ASK_DELETE_CATALOG_FOLDERS},
     {"IDS_ASK_DELETE_CATALOG_FOLDER", IDS_ASK_DELETE_CATALOG_FOLDER},
+    {"IDS_RESET_KEEPS_BACKUPS", IDS_RESET_KEEPS_BACKUPS},
     {"IDS_NO_CATALOG_FOLDERS", IDS_NO_CATALOG_FOLDERS},
     {"IDS_CATALOG_FOLDERS_NOT_DELETED", IDS_CATALOG_FOLDERS_NOT_DELETED},
     {"IDS_CATALOG_FOLDER_NOT_DELETED", IDS_CATALOG_FOLDER_NOT_DELETED},

@@ -111,7 +111,7 @@ CSyncListView::CSyncListView(QWidget* parent) : ReportList(parent, "synclist", k
     MapMessage(WM_SYNC_OPEN_LOG, &CSyncListView::OnOpenLog);
     MapMessage(WM_SYNC_TASK_FILES_COMMAND, &CSyncListView::OnTaskFilesCommand);
     MapMessage(WM_SYNC_SELECT_TASK, &CSyncListView::OnSelectTaskByLabel);
-    MapMessage(WM_SYNC_FIND_TASK, &CSyncListView::OnFindTask);
+    MapMessage(WM_SYNC_FIND_TASK, &CSyncListView::FindTaskByName);
     MapCommand(ID_DELETE_TASK, &CSyncListView::OnDeleteSelectedTask);
     MapCommand(ID_STOP_ALL, &CSyncListView::OnStopAll);
     MapCommand(ID_CLEAR_ALL, &CSyncListView::OnClearAll);
@@ -364,7 +364,7 @@ LRESULT CSyncListView::OnSelectTaskByLabel(WPARAM name, LPARAM) {
     return 1;
 }
 
-LRESULT CSyncListView::OnFindTask(WPARAM name, LPARAM) {
+LRESULT CSyncListView::FindTaskByName(WPARAM name, LPARAM) {
     if (!name) return 0;
     return reinterpret_cast<LRESULT>(TaskAt(FindRow(reinterpret_cast<const char*>(name))));
 }

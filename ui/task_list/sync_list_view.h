@@ -88,7 +88,7 @@ private:
     LRESULT OnOpenLog(WPARAM side, LPARAM);
     LRESULT OnTaskFilesCommand(WPARAM code, LPARAM);
     LRESULT OnSelectTaskByLabel(WPARAM name, LPARAM);
-    LRESULT OnFindTask(WPARAM name, LPARAM);
+    LRESULT FindTaskByName(WPARAM name, LPARAM);
     LRESULT RelayToTask(UINT message, WPARAM w, LPARAM l);
     void MapAutoStartMessages();
     LRESULT OnTimer(WPARAM id, LPARAM);

@@ -111,7 +111,13 @@ BOOL CSyncListView::OnDeleteTaskFiles(int code) {
     } else {
         question = WithPath(existing[0] == 0 ? command.askLeft : command.askRight, paths[existing[0]]);
     }
-    if (AskOrTell(self, question, MB_YESNO | MB_ICONQUESTION) != IDYES) return TRUE;
+    UINT askType = MB_YESNO | MB_ICONQUESTION;
+    if (code == kResetCode) {
+        // Reset cannot be undone: the question says what stays, and Enter keeps everything.
+        question += "\n\n" + Text(IDS_RESET_KEEPS_BACKUPS);
+        askType |= MB_DEFBUTTON2;
+    }
+    if (AskOrTell(self, question, askType) != IDYES) return TRUE;
 
     std::vector<std::size_t> failed;
     for (const std::size_t i : existing) {

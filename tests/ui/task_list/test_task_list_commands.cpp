@@ -6,8 +6,10 @@
 
 #include "foundation/archive_store.h"
 #include "foundation/file_utils.h"
+#include "platform/qt/qt_message_box.h"
 #include "support/scoped_env.h"
 #include "task_list_test_support.h"
+#include "tests/ui/modal_answer.h"
 
 namespace tltest {
 namespace {
@@ -40,6 +42,8 @@ TEST_F(TaskListTest, ACopyIsATaskOfItsOwnUnderItsNewName) {
     EXPECT_EQ(LastHistory().taskName, name);
     EXPECT_EQ(LastHistory().text, "Docs");
     EXPECT_EQ(ShownTab(), name);
+    EXPECT_EQ(Send(WM_SYNC_FIND_TASK, reinterpret_cast<WPARAM>(name.c_str())), static_cast<LRESULT>(W(Task(name))));
+    EXPECT_EQ(Send(WM_SYNC_FIND_TASK, reinterpret_cast<WPARAM>("Docs (4)")), 0);
     EXPECT_EQ(Send(WM_SYNC_TASK_BUSY, W(Task("Docs")), 1), 1) << "the source is free again";
     Send(WM_SYNC_TASK_DONE, W(Task("Docs")), 1);
 
@@ -102,12 +106,21 @@ TEST_F(TaskListTest, TaskFilesCommandsAskFirstTrashWhatTheyDeleteAndRecordIt) {
     EXPECT_EQ(LastHistory().code, kHistoryDeleteCatalogs);
     EXPECT_EQ(LastHistory().status, kHistoryEventDone);
 
-    // Reset takes both catalog folders, every file in them.
+    // Reset says that the backups stay, and Enter on its question keeps everything.
     qbtest::WriteFileBytes(Utf8(task.sourceCatalog), "catalog");
     qbtest::WriteFileBytes(Utf8(task.targetLog), "log");
+    answer_ = [](const plat::MessageBoxRequest& request) {
+        uitest::WhenModal([](QWidget* box) { QTest::keyClick(box, Qt::Key_Return); });
+        return plat::ShowQtMessageBox(request);
+    };
     EXPECT_EQ(Send(WM_SYNC_TASK_FILES_COMMAND, 2), 1);
     EXPECT_EQ(LastTold(), "Do you want to delete Catalog folders " + Folder("T-L") + "/_qb_sync and " + Folder("T-R") +
-                              "/_qb_sync?");
+                              "/_qb_sync?\n\nThe backups in _backup are kept.");
+    EXPECT_EQ(GetPathKind(Utf8(task.sourceCatalog)), kPathFile);
+    EXPECT_EQ(GetPathKind(Utf8(task.targetLog)), kPathFile);
+    // Reset takes both catalog folders, every file in them.
+    answer_ = [](const plat::MessageBoxRequest&) { return IDYES; };
+    EXPECT_EQ(Send(WM_SYNC_TASK_FILES_COMMAND, 2), 1);
     EXPECT_EQ(GetPathKind(Folder("T-L") + "/_qb_sync"), kPathMissing);
     EXPECT_EQ(GetPathKind(Folder("T-R") + "/_qb_sync"), kPathMissing);
     EXPECT_EQ(LastHistory().code, kHistoryDeleteCatalogFolders);
