@@ -130,8 +130,17 @@ void FilterOptionsPage::ShowMenu(QMenu* menu, int buttonId) {
 }
 
 void FilterOptionsPage::AddEntry(EditableList* list, int presetButtonId, const std::wstring& text, bool edit) {
+    const bool first = list->topLevelItemCount() == 0;
     list->AppendItem(text, edit);
     if (Page::MarksModified(presetButtonId)) SetModified(TRUE);
+    // A list the user starts filling is one meant to be used; the box can still be unticked.
+    if (first) {
+        auto* use = static_cast<QCheckBox*>(GetDlgItem(list == exclusionList_ ? IDC_USE_EXCLUSION : IDC_USE_INCLUSION));
+        if (!use->isChecked()) {
+            use->setChecked(true);
+            SetModified(TRUE);
+        }
+    }
 }
 
 void FilterOptionsPage::AddExcludedFolder() {

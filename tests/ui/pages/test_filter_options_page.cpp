@@ -118,7 +118,7 @@ TEST_F(FilterPageTest, ExclusionPresetsAddAPatternAFolderFilterAndANewEntry) {
     EXPECT_TRUE(page->IsModified());
 
     // Saved and read back, the folder with blanks is still one entry and a folder filter.
-    pagetest::ClickBox(Control<QCheckBox>(page, IDC_USE_EXCLUSION));
+    EXPECT_TRUE(Control<QCheckBox>(page, IDC_USE_EXCLUSION)->isChecked()) << "ticked by the first entry";
     PressOk();
     const Page reread(false, L"");
     Items entries;
@@ -138,6 +138,7 @@ TEST_F(FilterPageTest, InclusionPresetsAddTheirPatternsAndAChosenFileName) {
     for (const char* preset : {"Picture Extensions", "Document Files", "PDF", "Music Files", "Video Files"}) {
         ASSERT_TRUE(Choose(OpenMenu(IDC_INCLUSION_PRESETS), preset)) << preset;
     }
+    EXPECT_TRUE(Control<QCheckBox>(page, IDC_USE_INCLUSION)->isChecked()) << "ticked by the first entry";
     pickers.answer = L"/home/me/Music/My Song.mp3";
     ASSERT_TRUE(Choose(OpenMenu(IDC_INCLUSION_PRESETS), "Browse For File Name..."));
     EXPECT_EQ(pickers.title, L"Get File Name");
@@ -148,6 +149,26 @@ TEST_F(FilterPageTest, InclusionPresetsAddTheirPatternsAndAChosenFileName) {
                      L"*.doc *.txt *.rtf", L"*.pdf", L"*.mp3 *.m4p *.wav *.m3u",
                      L"*.mpeg *.mpg *.mpe *.wma *.wmv *.avi *.mov *.rmvb *.asf *.ogm *.ogg *.rm *.divx",
                      L"\"My Song.mp3\""}));
+}
+
+TEST_F(FilterPageTest, TheFirstEntryOfAnEmptyListTicksItsBoxWhichTheUserCanUntick) {
+    WriteSettingW(settings::kFilterInclude, L"*.doc");
+    Open(false);
+    QCheckBox* useExclusion = Control<QCheckBox>(page, IDC_USE_EXCLUSION);
+    QCheckBox* useInclusion = Control<QCheckBox>(page, IDC_USE_INCLUSION);
+    ASSERT_TRUE(Choose(OpenMenu(IDC_EXCLUSION_PRESETS), "*.TMP"));
+    EXPECT_TRUE(useExclusion->isChecked());
+    EXPECT_TRUE(page->IsModified());
+    pagetest::ClickBox(useExclusion);
+    ASSERT_TRUE(Choose(OpenMenu(IDC_EXCLUSION_PRESETS), "New"));
+    QTest::keyClick(Editor(page->ExclusionList()), Qt::Key_Return);
+    EXPECT_FALSE(useExclusion->isChecked()) << "only the first entry ticks it";
+    // A list that already held entries with its box off stays off.
+    ASSERT_TRUE(Choose(OpenMenu(IDC_INCLUSION_PRESETS), "PDF"));
+    EXPECT_FALSE(useInclusion->isChecked());
+    PressOk();
+    EXPECT_EQ(record->filterMode, 0u);
+    EXPECT_EQ(record->excludeText, L"*.tmp New");
 }
 
 TEST_F(FilterPageTest, ItemsAreEditedInPlaceByASecondClickAndTakenAsTyped) {
