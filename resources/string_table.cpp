@@ -124,8 +124,9 @@ constexpr StringEntry kStrings[] = {
     {11139, "Failed to delete task %s."sv},
     {11140, "Failed to rename task %s."sv},
     {11141, "Failed to copy task."sv},
-    {11142, "Do you want to delete task %s?"sv},    // our own: Delete Task asks first
-    {11150, "The backups in _backup are kept."sv},  // our own: Reset says what it leaves
+    {11142, "Do you want to delete task %s?"sv},  // our own: Delete Task asks first
+    // our own: Reset says what it leaves
+    {11150, "The backups in _backup are kept."sv},
     {11173, "Left Folder"sv},
     {11174, "All items have been removed due to folder change"sv},
     {11175, "Do you want to delete folder %s?"sv},
