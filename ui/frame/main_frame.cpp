@@ -319,6 +319,7 @@ void CMainFrame::OnTabChanged(WPARAM page, LPARAM control) {
     if (control != IDC_NAVIGATION_TABS) return;
     activePage_ = static_cast<int>(page);
     FollowActivePage();
+    if (navigationBar_) navigationBar_->FitWidthToPage(activePage_);
 }
 
 void CMainFrame::OnEndSession(WPARAM ending, LPARAM) {

@@ -6,6 +6,7 @@
 #include <QItemSelection>
 #include <QPainter>
 #include <QPolygonF>
+#include <QResizeEvent>
 #include <QSet>
 #include <QStyle>
 #include <QStyleOptionHeader>
@@ -43,21 +44,8 @@ bool IsPermutation(const std::vector<int>& order) {
     return true;
 }
 
-// The columns at their own widths for as long as it lives: the last one gives back the
-// room the window lends it.
-class OwnColumnWidths {
-public:
-    explicit OwnColumnWidths(QHeaderView& head) : head_(head), stretched_(head.stretchLastSection()) {
-        head_.setStretchLastSection(false);
-    }
-    ~OwnColumnWidths() { head_.setStretchLastSection(stretched_); }
-    OwnColumnWidths(const OwnColumnWidths&) = delete;
-    OwnColumnWidths& operator=(const OwnColumnWidths&) = delete;
-
-private:
-    QHeaderView& head_;
-    bool stretched_;
-};
+// The least the last column is drawn at while the others leave it more room than that.
+constexpr int kLastColumnLeast = 100;
 
 }  // namespace
 
@@ -180,8 +168,17 @@ ReportList::ReportList(QWidget* parent, const char* section, std::span<const Rep
     head->setFirstSectionMovable(true);
     head->setSectionsClickable(true);
     // Room the columns leave free is the last one's, so its texts are not cut while there
-    // is space; its own width is what is stored and printed (OwnColumnWidths).
+    // is space; its own width is what is stored and printed (OwnWidths, FitLastColumn).
     head->setStretchLastSection(true);
+    connect(head, &QHeaderView::sectionResized, this, [this](int column, int, int size) {
+        if (fitting_ || column < 0 || column >= static_cast<int>(ownWidths_.size())) return;
+        // The header's own stretching of the last column is no width of the user's.
+        if (column == fittedColumn_ && size == std::max(fittedLeast_, RoomForLastColumn())) return;
+        ownWidths_[static_cast<std::size_t>(column)] = size;
+        if (column == fittedColumn_) fittedLeast_ = -1;
+        FitLastColumn();
+    });
+    connect(head, &QHeaderView::sectionMoved, this, [this] { FitLastColumn(); });
     head->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     head->setSortIndicatorShown(false);
     connect(head, &QHeaderView::sectionClicked, this, [this](int column) { OnColumnClick(column); });
@@ -198,8 +195,79 @@ void ReportList::InsertColumns() {
     QStringList headings;
     for (const ReportColumn& column : columns_) headings << plat::ToQString(LoadResString(column.headerStringId));
     setHeaderLabels(headings);
+    ownWidths_ = widths_;
+    fittedColumn_ = -1;
     for (int c = 0; c < count; ++c) setColumnWidth(c, widths_[static_cast<std::size_t>(c)]);
     ApplyColumnOrder();
+    FitLastColumn();
+}
+
+// The columns at their own widths for as long as it lives: the last one gives back the
+// room the window lends it.
+class ReportList::OwnWidths {
+public:
+    explicit OwnWidths(ReportList& list) : list_(list), stretched_(list.header()->stretchLastSection()) {
+        list_.fitting_ = true;
+        list_.header()->setStretchLastSection(false);
+        if (list_.fittedColumn_ >= 0) {
+            list_.header()->resizeSection(list_.fittedColumn_,
+                                          list_.ownWidths_[static_cast<std::size_t>(list_.fittedColumn_)]);
+        }
+    }
+    ~OwnWidths() {
+        list_.header()->setStretchLastSection(stretched_);
+        list_.fitting_ = false;
+        list_.fittedLeast_ = -1;
+        list_.FitLastColumn();
+    }
+    OwnWidths(const OwnWidths&) = delete;
+    OwnWidths& operator=(const OwnWidths&) = delete;
+
+private:
+    ReportList& list_;
+    bool stretched_;
+};
+
+void ReportList::FitLastColumn() {
+    QHeaderView* head = header();
+    if (fitting_ || head->count() != ColumnCount() || ownWidths_.size() != widths_.size()) return;
+    int last = -1;
+    for (int visual = head->count() - 1; visual >= 0 && last < 0; --visual) {
+        if (!head->isSectionHidden(head->logicalIndex(visual))) last = head->logicalIndex(visual);
+    }
+    if (last < 0) return;
+    fitting_ = true;
+    // A column that stands last no more is drawn at its own width again.
+    if (last != fittedColumn_) {
+        if (fittedColumn_ >= 0) {
+            head->resizeSection(fittedColumn_, ownWidths_[static_cast<std::size_t>(fittedColumn_)]);
+        }
+        fittedColumn_ = last;
+        fittedLeast_ = -1;
+    }
+    // The header stretches the last column over the room left and never below the width it
+    // was given: while the others leave a fair room it is given little, so the list needs no
+    // sideways scrolling; with less room it keeps its own width.
+    const int own = ownWidths_[static_cast<std::size_t>(last)];
+    const int room = RoomForLastColumn();
+    const int least = room >= kLastColumnLeast ? std::min(own, kLastColumnLeast) : own;
+    // With no room at all the header leaves the column as wide as it last stretched it.
+    if (least != fittedLeast_ || head->sectionSize(last) != std::max(least, room)) {
+        fittedLeast_ = least;
+        head->resizeSection(last, least);
+    }
+    fitting_ = false;
+}
+
+int ReportList::RoomForLastColumn() const {
+    const QHeaderView* head = header();
+    if (fittedColumn_ < 0) return 0;
+    return head->viewport()->width() - (head->length() - head->sectionSize(fittedColumn_));
+}
+
+void ReportList::resizeEvent(QResizeEvent* event) {
+    QTreeWidget::resizeEvent(event);
+    FitLastColumn();
 }
 
 void ReportList::ApplyColumnOrder() {
@@ -213,7 +281,7 @@ void ReportList::ApplyColumnOrder() {
 void ReportList::RememberColumns() {
     QHeaderView* head = header();
     if (head->count() != ColumnCount()) return;  // no columns made yet: keep what was read
-    const OwnColumnWidths own(*head);
+    const OwnWidths own(*this);
     for (int c = 0; c < ColumnCount(); ++c) {
         widths_[static_cast<std::size_t>(c)] = columnWidth(c);
         order_[static_cast<std::size_t>(c)] = head->logicalIndex(c);
@@ -325,7 +393,7 @@ std::string PrintedListTitle(UINT pageNameId) {
 }
 
 int ReportList::PrintList(bool direct) {
-    const OwnColumnWidths own(*header());
+    const OwnWidths own(*this);
     CListCtrlPrintJob job(this, direct, QString::fromStdString(printTitle_));
     return job.Print();
 }

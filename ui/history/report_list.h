@@ -5,8 +5,9 @@
 //     column live in one settings section ("tab %u", "array %u", "sort");
 //   - header drag and drop, full-row selection, the selection kept when the list loses the
 //     focus, and a tip with the whole text of a cell that does not fit ("label tips");
-//   - the last column drawn over the room the others leave (its own width is the one
-//     stored and printed);
+//   - the last column drawn over the room the others leave, and within it while they
+//     leave a fair room, so the list then needs no sideways scrolling (its own width is
+//     the one stored and printed);
 //   - rows that are ReportRow items: a subclass holds the row's own data, so it is freed
 //     with the row, however the row goes (deleted, cleared, the list destroyed);
 //   - small images by index from an ImageList, on any cell;
@@ -156,9 +157,16 @@ protected:
     virtual void OnDestroy();
 
     bool viewportEvent(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     class Header;
+    class OwnWidths;
+
+    // Gives the last column shown the least width the room allows (see the notes above).
+    void FitLastColumn();
+    // What the other columns leave of the list's width.
+    int RoomForLastColumn() const;
 
     void OnDestroyMessage(WPARAM, LPARAM);
     void ApplyColumnOrder();
@@ -172,4 +180,10 @@ private:
     std::unique_ptr<ImageList> images_;
     std::vector<QIcon> icons_;
     std::string printTitle_;
+    // The widths the columns have of their own (the user's or the stored ones), the
+    // column drawn over the room left and the least width it was given.
+    std::vector<int> ownWidths_;
+    int fittedColumn_ = -1;
+    int fittedLeast_ = -1;
+    bool fitting_ = false;
 };

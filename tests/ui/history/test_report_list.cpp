@@ -2,7 +2,9 @@
 // its row, sorting with a caller's comparison moves whole rows and keeps the selection,
 // and a cell that is cut off shows its whole text as a tip.
 #include <QApplication>
+#include <QHeaderView>
 #include <QHelpEvent>
+#include <QScrollBar>
 #include <QToolTip>
 #include <gtest/gtest.h>
 
@@ -125,6 +127,36 @@ TEST_F(ReportListTest, TheLastColumnTakesTheFreeWidthAndKeepsItsOwn) {
     list.reset();
     EXPECT_EQ(ReadProfileInt("reportlist", "tab 0", 0), 150);
     EXPECT_EQ(ReadProfileInt("reportlist", "tab 1", 0), 60);
+}
+
+// A last column wider than the room the others leave is drawn within it, so the list does
+// not scroll sideways, unless too little is left; it is stored at its own width.
+TEST_F(ReportListTest, AWideLastColumnFitsTheRoomLeftAndKeepsItsOwnWidth) {
+    WriteProfileInt("reportlist", "tab 1", 800);
+    auto list = MakeList();
+    list->show();
+    QApplication::processEvents();
+    const int free = list->viewport()->width() - 100;
+    EXPECT_EQ(list->columnWidth(1), free);
+    EXPECT_EQ(list->horizontalScrollBar()->maximum(), 0);
+
+    list->setColumnWidth(0, 250);  // as a drag does: now too little is left
+    QApplication::processEvents();
+    EXPECT_EQ(list->columnWidth(1), 800);
+    list->setColumnWidth(0, 100);
+    list->resize(500, 200);
+    QApplication::processEvents();
+    EXPECT_EQ(list->columnWidth(1), list->viewport()->width() - 100);
+
+    // Moved first, the column is drawn at its own width; the new last one takes the room.
+    list->header()->moveSection(1, 0);
+    QApplication::processEvents();
+    EXPECT_EQ(list->columnWidth(1), 800);
+    EXPECT_EQ(list->columnWidth(0), 100);
+    list->header()->moveSection(1, 0);
+    list.reset();
+    EXPECT_EQ(ReadProfileInt("reportlist", "tab 0", 0), 100);
+    EXPECT_EQ(ReadProfileInt("reportlist", "tab 1", 0), 800);
 }
 
 }  // namespace
