@@ -70,8 +70,10 @@ inline constexpr UINT WM_SYNC_NEW_TASK = WM_APP + 1500;  // 0x85DC
 // startSource once it accepts the start.
 inline constexpr UINT WM_SYNC_START = WM_APP + 1501;  // 0x85DD
 
-// w: 0; l: 0.
+// w: 0, or kClearAskingFirst for the user's Clear (it asks before it drops actions the
+// user changed by hand); l: 0.
 inline constexpr UINT WM_SYNC_CLEAR_LIST = WM_APP + 1502;  // 0x85DE
+inline constexpr WPARAM kClearAskingFirst = 1;
 
 // w: 0; l: 0.
 inline constexpr UINT WM_SYNC_AUTOMATE = WM_APP + 1503;  // 0x85DF

@@ -13,6 +13,15 @@ namespace {
 
 constexpr const char* kEditKeysProperty = "qbTakesEditKeys";
 constexpr const char* kEnterKeyProperty = "qbTakesEnterKey";
+constexpr const char* kDeleteKeyProperty = "qbTakesDeleteKey";
+
+bool HasPropertyUp(const QWidget* focus, const char* property) {
+    for (const QWidget* w = focus; w; w = w->parentWidget()) {
+        if (w->property(property).toBool()) return true;
+        if (w->isWindow()) break;
+    }
+    return false;
+}
 
 }  // namespace
 
@@ -75,16 +84,16 @@ void SetTakesEditKeys(QWidget* widget) {
     if (widget) widget->setProperty(kEditKeysProperty, true);
 }
 
-bool TakesEnterKey(const QWidget* focus) {
-    for (const QWidget* w = focus; w; w = w->parentWidget()) {
-        if (w->property(kEnterKeyProperty).toBool()) return true;
-        if (w->isWindow()) break;
-    }
-    return false;
-}
+bool TakesEnterKey(const QWidget* focus) { return HasPropertyUp(focus, kEnterKeyProperty); }
 
 void SetTakesEnterKey(QWidget* widget) {
     if (widget) widget->setProperty(kEnterKeyProperty, true);
+}
+
+bool TakesDeleteKey(const QWidget* focus) { return HasPropertyUp(focus, kDeleteKeyProperty); }
+
+void SetTakesDeleteKey(QWidget* widget) {
+    if (widget) widget->setProperty(kDeleteKeyProperty, true);
 }
 
 }  // namespace plat

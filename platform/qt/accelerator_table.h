@@ -11,7 +11,7 @@
 // text edit, or a widget marked with SetTakesEditKeys) keeps Enter, Esc, Del, Ctrl+C,
 // Ctrl+X, Ctrl+A and Ctrl+Del; other keys (F1, F2, Ctrl+N...) still raise their commands.
 // A widget marked with SetTakesEnterKey (a list whose rows Enter must not act on) keeps
-// Enter alone.
+// Enter alone; one marked with SetTakesDeleteKey keeps Del alone (Ctrl+Del still passes).
 //
 //   frame.SetAccelerators(plat::AcceleratorTable(res::FindAccelerators(IDR_MAIN_FRAME)));
 
@@ -51,5 +51,7 @@ void SetTakesEditKeys(QWidget* widget);
 // Whether `focus` (or a widget it lies in) keeps Enter from the frame.
 bool TakesEnterKey(const QWidget* focus);
 void SetTakesEnterKey(QWidget* widget);
+bool TakesDeleteKey(const QWidget* focus);
+void SetTakesDeleteKey(QWidget* widget);
 
 }  // namespace plat

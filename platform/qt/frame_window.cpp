@@ -59,6 +59,7 @@ public:
         const BYTE modifiers = ModifierFlags(key->modifiers());
         if (IsEditKey(virtualKey, modifiers) && TakesEditKeys(widget)) return false;
         if (virtualKey == res::vk::Return && modifiers == 0 && TakesEnterKey(widget)) return false;
+        if (virtualKey == res::vk::Delete && modifiers == 0 && TakesDeleteKey(widget)) return false;
         CmdUI ui(command);
         frame_.UpdateCommandUI(ui);
         if (!ui.IsEnabled()) return false;

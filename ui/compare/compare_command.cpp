@@ -2,8 +2,11 @@
 
 #include <QApplication>
 #include <memory>
+#include <optional>
 
 #include "foundation/resource_strings.h"
+#include "foundation/text_utils.h"
+#include "platform/core/link_target.h"
 #include "platform/core/message_box.h"
 #include "platform/core/text.h"
 #include "platform/qt/message_window.h"
@@ -27,6 +30,22 @@ CDetailFrame* CompareTwoFiles(const std::wstring& left, const std::wstring& righ
                               const std::string& toolFolder) {
     const std::string leftFile = plat::WideToUtf8(left);
     const std::string rightFile = plat::WideToUtf8(right);
+    const auto* owner = plat::MessageWindow::FromWidget(mainWindow);
+    const HWND boxOwner = owner ? owner->GetSafeHwnd() : nullptr;
+    // A link has no contents of its own, and the comparer would read its target's: the
+    // user is shown what each side is instead.
+    const std::optional<std::string> leftTarget = plat::ReadLinkTarget(leftFile);
+    const std::optional<std::string> rightTarget = plat::ReadLinkTarget(rightFile);
+    if (leftTarget || rightTarget) {
+        const auto shown = [](const std::optional<std::string>& target, const std::string& file) {
+            return target ? FormatString(LoadResString(IDS_LINK_TARGET_CELL).c_str(), target->c_str()) : file;
+        };
+        const std::string text =
+            FormatString(LoadResString(IDS_LINKS_NOT_COMPARED).c_str(), shown(leftTarget, leftFile).c_str(),
+                         shown(rightTarget, rightFile).c_str());
+        MessageBox(boxOwner, text, LoadResString(IDS_APP_TITLE), MB_OK | MB_ICONINFORMATION);
+        return nullptr;
+    }
     DiffHunks hunks;
     std::string errorText;
     int result = kDiffError;
@@ -34,8 +53,6 @@ CDetailFrame* CompareTwoFiles(const std::wstring& left, const std::wstring& righ
         WaitCursor wait;
         result = CompareFiles(toolFolder, leftFile, rightFile, hunks, errorText);
     }
-    const auto* owner = plat::MessageWindow::FromWidget(mainWindow);
-    const HWND boxOwner = owner ? owner->GetSafeHwnd() : nullptr;
     if (result == kDiffSame) {
         MessageBox(boxOwner, LoadResString(IDS_FILES_IDENTICAL), LoadResString(IDS_APP_TITLE),
                    MB_OK | MB_ICONINFORMATION);

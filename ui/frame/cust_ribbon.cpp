@@ -1,5 +1,7 @@
 #include "ui/frame/cust_ribbon.h"
 
+#include <QEvent>
+
 #include "foundation/resource_strings.h"
 #include "platform/qt/resource_images.h"
 #include "resources/command_ids.h"
@@ -143,6 +145,28 @@ void CCustRibbon::OnBusyState(WPARAM running) {
         showsClear_ = true;
         ReplaceElement(home_, action_, kClearPlace,
                        E::Button(LoadResString(IDS_CLEAR), ID_CLEAR_SYNC_LIST, kClearImage));
+        newClear_ = ElementWidgetAt(home_, action_, kClearPlace);
+        if (newClear_) {
+            newClear_->installEventFilter(this);
+            sinceSwap_.start();
+        }
     }
     RecalcLayout();
+}
+
+bool CCustRibbon::eventFilter(QObject* watched, QEvent* event) {
+    if (newClear_ && watched == newClear_ && sinceSwap_.isValid()) {
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+            if (sinceSwap_.elapsed() < kClearDeafMs) return true;
+            sinceSwap_.invalidate();
+            break;
+        default: break;
+        }
+    }
+    return plat::RibbonBar::eventFilter(watched, event);
 }

@@ -8,6 +8,10 @@
 //   ribbon->LoadState(settings);                    // at shutdown: SaveState(settings)
 //   ribbon->OnBusyState(1);                         // WM_SYNC_BUSY_STATE
 
+#include <QElapsedTimer>
+#include <QPointer>
+#include <QWidget>
+
 #include "platform/qt/ribbon_bar.h"
 
 namespace plat {
@@ -23,8 +27,10 @@ public:
     void Build();
 
     // Swaps the Action panel's Clear and Stop: w 1 (a run started) shows Stop, w 0 (no run)
-    // shows Clear; a request for what is shown already changes nothing.
+    // shows Clear; a request for what is shown already changes nothing. For a second after
+    // Clear takes Stop's place a click on it does nothing: it was meant for Stop.
     void OnBusyState(WPARAM running);
+    static constexpr int kClearDeafMs = 1000;
     // True while Clear stands at its place.
     bool ShowsClear() const { return showsClear_; }
 
@@ -33,6 +39,9 @@ public:
 
     int HomeCategory() const { return home_; }
     int ActionPanel() const { return action_; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void BuildApplicationMenu();
@@ -43,4 +52,6 @@ private:
     int home_ = -1;
     int action_ = -1;
     bool showsClear_ = true;
+    QPointer<QWidget> newClear_;  // the Clear button that came in Stop's place
+    QElapsedTimer sinceSwap_;
 };

@@ -19,8 +19,8 @@ namespace {
 constexpr ReportColumn kHistoryColumns[CHistoryView::kColumnCount] = {
     {IDS_HISTORY_COLUMN_TASK, settings::kHistoryColumnDefaultWidths[0]},
     {IDS_HISTORY_COLUMN_COMMAND, settings::kHistoryColumnDefaultWidths[1]},
-    {IDS_HISTORY_COLUMN_START, settings::kHistoryColumnDefaultWidths[2]},
-    {IDS_HISTORY_COLUMN_FINISH, settings::kHistoryColumnDefaultWidths[3]},
+    {IDS_HISTORY_COLUMN_START, settings::kHistoryColumnDefaultWidths[2], true},
+    {IDS_HISTORY_COLUMN_FINISH, settings::kHistoryColumnDefaultWidths[3], true},
     {IDS_HISTORY_COLUMN_FROM, settings::kHistoryColumnDefaultWidths[4]},
     {IDS_HISTORY_COLUMN_STATUS, settings::kHistoryColumnDefaultWidths[5]},
     {IDS_HISTORY_COLUMN_COMMENTS, settings::kHistoryColumnDefaultWidths[6]},

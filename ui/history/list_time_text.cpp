@@ -1,8 +1,10 @@
 #include "ui/history/list_time_text.h"
 
 #include <QDate>
+#include <QFontMetrics>
 #include <QLocale>
 #include <QTime>
+#include <algorithm>
 
 #include "platform/core/file_time.h"
 
@@ -23,6 +25,11 @@ QString TimeFormatWithoutZone(const QLocale& locale) {
     return kept.simplified();
 }
 
+QString ListTimeText(const QDate& date, const QTime& time) {
+    const QLocale locale;
+    return locale.toString(date, QLocale::ShortFormat) + ' ' + locale.toString(time, TimeFormatWithoutZone(locale));
+}
+
 }  // namespace
 
 QString FormatListTime(const FILETIME& wallClock) {
@@ -32,6 +39,18 @@ QString FormatListTime(const FILETIME& wallClock) {
     const QDate date(st.wYear, st.wMonth, st.wDay);
     const QTime time(st.wHour, st.wMinute, st.wSecond);
     if (!date.isValid() || !time.isValid()) return {};
-    const QLocale locale;
-    return locale.toString(date, QLocale::ShortFormat) + ' ' + locale.toString(time, TimeFormatWithoutZone(locale));
+    return ListTimeText(date, time);
 }
+
+int WidestTimeText(const QFontMetrics& metrics, const std::function<QString(const QDate&, const QTime&)>& format) {
+    int widest = 0;
+    for (int month = 1; month <= 12; ++month) {
+        for (const int hour : {10, 23}) {
+            const QString text = format(QDate(2026, month, 28), QTime(hour, 58, 58));
+            widest = std::max(widest, metrics.horizontalAdvance(text));
+        }
+    }
+    return widest;
+}
+
+int WidestListTimeText(const QFontMetrics& metrics) { return WidestTimeText(metrics, ListTimeText); }

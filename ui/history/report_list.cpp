@@ -21,12 +21,15 @@
 #include "platform/qt/qt_text.h"
 #include "platform/qt/resource_images.h"
 #include "resources/image_ids.h"
+#include "ui/history/list_time_text.h"
 
 namespace {
 
 constexpr int kImageSize = 16;
 // Widths outside this range (a settings file edited by hand) fall back to the default.
 constexpr int kLargestWidth = 32767;
+// Room beside a cell's text: the view's margins on both sides, and a little air.
+constexpr int kTimeColumnMargin = 16;
 
 std::string IndexedKey(const char* format, int index) {
     char key[32];
@@ -141,7 +144,10 @@ ReportList::ReportList(QWidget* parent, const char* section, std::span<const Rep
     widths_.resize(static_cast<std::size_t>(count));
     order_.resize(static_cast<std::size_t>(count));
     for (int c = 0; c < count; ++c) {
-        const int fallback = columns_[static_cast<std::size_t>(c)].defaultWidth;
+        const ReportColumn& column = columns_[static_cast<std::size_t>(c)];
+        const int fallback = column.holdsTime
+                                 ? std::max(column.defaultWidth, WidestListTimeText(fontMetrics()) + kTimeColumnMargin)
+                                 : column.defaultWidth;
         const int width = ReadProfileInt(section_, IndexedKey("tab %u", c).c_str(), fallback);
         widths_[static_cast<std::size_t>(c)] = width >= 0 && width <= kLargestWidth ? width : fallback;
         order_[static_cast<std::size_t>(c)] = ReadProfileInt(section_, IndexedKey("array %u", c).c_str(), c);

@@ -55,6 +55,9 @@ std::string PrintedListTitle(UINT pageNameId);
 struct ReportColumn {
     UINT headerStringId;  // the heading's text in the string table
     int defaultWidth;     // pixels
+    // A column of dates and times: by default at least as wide as such a text in the
+    // list's font (FormatListTime).
+    bool holdsTime = false;
 };
 
 // The strip both lists cut their small images from: bitmap 4051, 16-pixel cells,

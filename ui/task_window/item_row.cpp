@@ -3,18 +3,32 @@
 #include <QDateTime>
 #include <QLocale>
 #include <QTimeZone>
+#include <optional>
 
 #include "engine/actions/action_support.h"
 #include "engine/model/item_display.h"
 #include "engine/model/item_texts.h"
 #include "foundation/resource_strings.h"
 #include "foundation/size_text.h"
+#include "foundation/text_utils.h"
 #include "platform/core/file_time.h"
+#include "platform/core/link_target.h"
 #include "platform/core/text.h"
 
 namespace {
 
 bool IsFolderAttribute(DWORD attributes) { return (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0; }
+bool IsLinkAttribute(DWORD attributes) {
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+}
+
+// "link to <target>", the target read from the link as it is now (never followed); the
+// size when the link cannot be read.
+std::wstring LinkCellText(const ItemCopy& copy) {
+    const std::optional<std::string> target = plat::ReadLinkTarget(plat::WideToUtf8(copy.path));
+    if (!target) return plat::Utf8ToWide(FormatSizeText(copy.size));
+    return plat::Utf8ToWide(FormatString(LoadResString(IDS_LINK_TARGET_CELL).c_str(), target->c_str()));
+}
 
 // The last component of a path, without a trailing '/'.
 std::wstring NameOfPath(std::wstring_view path) {
@@ -27,9 +41,10 @@ std::wstring NameOfPath(std::wstring_view path) {
 
 ItemCopies ReadItemCopies(const CFileInfo& record) {
     const ItemState state = record.state;
-    ItemCopy own{record.path(), IsFolderAttribute(record.attributes), record.size, record.lastWrite};
-    ItemCopy other{record.counterpartPath(), IsFolderAttribute(record.counterpartAttributes), record.counterpartSize,
-                   record.counterpartLastWrite};
+    ItemCopy own{record.path(), IsFolderAttribute(record.attributes), IsLinkAttribute(record.attributes), record.size,
+                 record.lastWrite};
+    ItemCopy other{record.counterpartPath(), IsFolderAttribute(record.counterpartAttributes),
+                   IsLinkAttribute(record.counterpartAttributes), record.counterpartSize, record.counterpartLastWrite};
     ItemCopies copies;
     copies.ownPath = record.path();
     copies.ownIsFolder = own.folder;
@@ -43,6 +58,10 @@ ItemCopies ReadItemCopies(const CFileInfo& record) {
     if ((!excluded && !state.IsOnTarget()) || state.IsTargetDeletedByUser()) copies.target.path.clear();
     return copies;
 }
+
+QString ItemDateText(const QDate& date) { return QLocale::system().toString(date, QLocale::ShortFormat); }
+
+QString ItemClockText(const QTime& time) { return QLocale::system().toString(time, QLocale::ShortFormat); }
 
 std::wstring FormatItemTime(LONGLONG utcSeconds) {
     ItemTimeTexts texts;
@@ -62,12 +81,12 @@ std::wstring ItemTimeTexts::Format(LONGLONG utcSeconds) {
     auto date = dates_.find(day);
     if (date == dates_.end()) {
         const QDate shown = QDateTime::fromSecsSinceEpoch(day * kDay, QTimeZone::utc()).date();
-        date = dates_.emplace(day, QLocale::system().toString(shown, QLocale::ShortFormat).toStdWString()).first;
+        date = dates_.emplace(day, ItemDateText(shown).toStdWString()).first;
     }
     auto time = times_.find(second);
     if (time == times_.end()) {
         const QTime shown = QTime::fromMSecsSinceStartOfDay(static_cast<int>(second * 1000));
-        time = times_.emplace(second, QLocale::system().toString(shown, QLocale::ShortFormat).toStdWString()).first;
+        time = times_.emplace(second, ItemClockText(shown).toStdWString()).first;
     }
     std::wstring text;
     text.reserve(date->second.size() + 1 + time->second.size());
@@ -88,6 +107,9 @@ ItemRowCells MakeItemRowCells(const CFileInfo& record, bool swapped, ItemTimeTex
         const ItemCopy& copy = *sides[side];
         if (copy.path.empty()) {
             cells.size[side] = cells.date[side] = LoadResStringW(IDS_NOT_EXISTS);
+        } else if (copy.link) {
+            cells.size[side] = LinkCellText(copy);
+            cells.date[side] = times.Format(copy.lastWrite);
         } else if (copy.folder) {
             cells.size[side] = cells.date[side] = LoadResStringW(IDS_FOLDER);
         } else {

@@ -3,11 +3,15 @@
 // keeps of it. ReadItemCopies is the one place that reads how a record holds its two
 // copies; the rest of the window works on what it returns.
 
+#include <QString>
 #include <string>
 #include <unordered_map>
 
 #include "engine/model/file_info.h"
 #include "platform/core/win_types.h"
+
+class QDate;
+class QTime;
 
 // The data each item row carries (its tree-list item data). The paths are UTF-8, as the
 // file system takes them: a Check's 100,000 rows keep half a megabyte less per thousand.
@@ -23,6 +27,7 @@ struct ItemRowData {
 struct ItemCopy {
     std::wstring path;  // empty when the side has no copy (or the user deleted it)
     bool folder = false;
+    bool link = false;  // a symbolic link (the reparse-point attribute)
     ULONGLONG size = 0;
     LONGLONG lastWrite = 0;  // UTC seconds since 1970
 };
@@ -48,7 +53,7 @@ inline constexpr int kStatusDeletedImage = 7;
 struct ItemRowCells {
     std::wstring name;
     ItemRowData data;
-    std::wstring size[2];  // Left, Right: "not exists", "folder" or the size
+    std::wstring size[2];  // Left, Right: "not exists", "folder", "link to <target>" or the size
     std::wstring date[2];
     std::wstring action;
     int actionImage = 0;
@@ -60,6 +65,9 @@ struct ItemRowCells {
 
 // A last-write time in the user's local time: the short date, one blank, the short time.
 std::wstring FormatItemTime(LONGLONG utcSeconds);
+// The two halves of that text, for a date and a time of day already local.
+QString ItemDateText(const QDate& date);
+QString ItemClockText(const QTime& time);
 
 // FormatItemTime for many items: the texts of each day and each second of a day are made
 // once, since the items of a tree share most of them.

@@ -1,10 +1,12 @@
 #include "ui/task_window/sync_dlg.h"
 
 #include <QCursor>
+#include <QDate>
 #include <QEvent>
 #include <QHelpEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QTime>
 #include <QToolButton>
 #include <algorithm>
 
@@ -29,6 +31,7 @@
 #include "platform/qt/system_image_list.h"
 #include "resources/image_ids.h"
 #include "resources/sync_messages.h"
+#include "ui/history/list_time_text.h"
 #include "ui/task_window/item_row.h"
 #include "ui/task_window/run_paint_pace.h"
 #include "ui/task_window/view_filter_memo.h"
@@ -63,7 +66,11 @@ const ControlEntry kControls[] = {
     {IDC_STATUS_LINE, ControlKind::StatusLine, {4, 374, 712, 20}, anchor::BottomLeft, anchor::BottomRight},
 };
 
-constexpr DWORD kItemTreeStyle = 0x50801087;
+// Without the no-tooltips bit (0x80): a cell whose text is cut shows it whole in a tip.
+constexpr DWORD kItemTreeStyle = 0x50801087 & ~TVS_NOTOOLTIPS;
+constexpr int kLeftDateColumn = 2;
+constexpr int kRightDateColumn = 5;
+constexpr int kDateColumnMargin = 12;  // the cell's text inset on both sides, and air
 constexpr DWORD kItemTreeExStyle = 0x91000;
 // Child, visible, vertical scroll, tab stop, drop-down, auto horizontal scroll.
 constexpr DWORD kFolderBoxStyle = 0x50210042;
@@ -185,6 +192,7 @@ void CSyncDlg::BuildControls() {
             combo->Message(CB_LIMITTEXT, kFolderTextLimit, 0);
             if (QLineEdit* edit = combo->lineEdit()) {
                 connect(edit, &QLineEdit::returnPressed, this, [this, side] { OnOK(side); });
+                connect(edit, &QLineEdit::textChanged, this, [this] { OnFolderTextEdited(); });
             }
             folderEdits_[static_cast<size_t>(side)].SubclassWindow(
                 reinterpret_cast<HWND>(combo->Message(CBEM_GETEDITCONTROL, 0, 0)));
@@ -200,7 +208,9 @@ void CSyncDlg::BuildControls() {
         case ControlKind::ItemTree:
             if (itemTree_.Create(kItemTreeStyle, ToRect(entry.rect), this, static_cast<UINT>(entry.id))) {
                 made = itemTree_.GetWidget();
-                plat::SetTakesEnterKey(made);  // Enter on a row does nothing
+                // Enter and Del on a row do nothing: neither may act on the whole task.
+                plat::SetTakesEnterKey(made);
+                plat::SetTakesDeleteKey(made);
             }
             break;
         case ControlKind::ProgressBar:
@@ -229,10 +239,20 @@ void CSyncDlg::DoDataExchange() {
 }
 
 void CSyncDlg::InsertColumns() {
+    // The date columns' default shows a date and time whole in the tree's font.
+    int dateWidth = 0;
+    if (QWidget* tree = itemTree_.GetWidget()) {
+        dateWidth = WidestTimeText(tree->fontMetrics(),
+                                   [](const QDate& date, const QTime& time) {
+                                       return ItemDateText(date) + ' ' + ItemClockText(time);
+                                   }) +
+                    kDateColumnMargin;
+    }
     for (int column = 0; column < kColumnCount; ++column) {
         const std::string key = FormatString(settings::kTaskColumnKeyFormat, static_cast<unsigned>(column));
-        columnWidths_[static_cast<size_t>(column)] =
-            ReadProfileInt(settings::kSyncSection, key.c_str(), settings::kTaskColumnDefaultWidths[column]);
+        int fallback = settings::kTaskColumnDefaultWidths[column];
+        if (column == kLeftDateColumn || column == kRightDateColumn) fallback = std::max(fallback, dateWidth);
+        columnWidths_[static_cast<size_t>(column)] = ReadProfileInt(settings::kSyncSection, key.c_str(), fallback);
         const std::string title = LoadResString(IDS_ITEM_COLUMN_NAME + static_cast<UINT>(column));
         itemTree_.InsertColumn(column, title.c_str(), -1, columnWidths_[static_cast<size_t>(column)], 0x8000);
     }

@@ -211,6 +211,10 @@ private:
     bool IsShownTask() const;
     // CurrentHint to the caption bar, after a change that makes the one shown untrue.
     void ShowCurrentHint();
+    // The side whose folder box is empty (0 Left, 1 Right), -1 when both hold a folder.
+    int MissingFolderSide() const;
+    // A folder box's text changed: the hint follows when a folder went missing or came.
+    void OnFolderTextEdited();
     // Why a start is refused: the caption bar for the user, a red line in the task's log
     // for an unattended start.
     void ReportRefusal(const std::string& text, bool byUser);
@@ -241,6 +245,9 @@ private:
     UINT progressCount_ = 0;  // the last percent shown, and the count of progress texts
     UINT progressStep_ = 1;
     int listChanged_ = 0;
+    int missingFolderShown_ = -2;
+    bool hintDue_ =
+        false;  // a hint is on its way after a change of the items  // MissingFolderSide when the hint last followed typing
     std::array<int, kColumnCount> columnWidths_{};
     std::array<std::wstring, 2> folderText_;
     std::array<std::vector<std::wstring>, 2> folderHistory_;

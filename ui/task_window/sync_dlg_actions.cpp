@@ -2,6 +2,7 @@
 // a side's copy, opening and showing an item's copy, comparing the two, emptying the list,
 // and the item tree's right-click menu.
 #include <QCursor>
+#include <QTimer>
 #include <QWidget>
 
 #include "controls/text_progress_bar.h"
@@ -25,6 +26,7 @@
 #include "ui/compare/compare_command.h"
 #include "ui/dialogs/properties_dlg.h"
 #include "ui/frame/main_frame.h"
+#include "ui/task_window/pending_work.h"
 #include "ui/task_window/sync_dlg.h"
 
 namespace {
@@ -87,6 +89,15 @@ void CSyncDlg::RefreshRow(HTREEITEM row) {
 void CSyncDlg::MarkListChanged() {
     if (task_) task_->runFacts.Update([](TaskRunFacts& facts) { facts.needsAttention = 1; });
     listChanged_ = 1;
+    // A change may give a Sync work or take its last away; the hint follows once the
+    // command (over any number of rows) is over.
+    if (!hintDue_) {
+        hintDue_ = true;
+        QTimer::singleShot(0, this, [this] {
+            hintDue_ = false;
+            ShowCurrentHint();
+        });
+    }
 }
 
 // ---------------------------------------------------------------- actions
@@ -281,9 +292,16 @@ LRESULT CSyncDlg::OnBothItemsOperation(WPARAM, LPARAM operation) {
 
 // ---------------------------------------------------------------- the list
 
-LRESULT CSyncDlg::OnClearList(WPARAM, LPARAM) {
+LRESULT CSyncDlg::OnClearList(WPARAM askFirst, LPARAM) {
     // The run works on the trees.
     if (running_ || IsItemListEmpty()) return 0;
+    // The user's Clear must not throw away actions chosen by hand without a word; No is
+    // the default, so a stray Enter keeps them.
+    if (askFirst == kClearAskingFirst && task_ && HasOpenUserChanges(*task_) &&
+        MessageBox(GetSafeHwnd(), LoadResString(IDS_ASK_CLEAR_CHANGED_LIST), LoadResString(IDS_APP_TITLE),
+                   MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) != IDYES) {
+        return 0;
+    }
     ClearItemList(TRUE);
     SetStatusLine(LoadResString(IDS_CLEARED_BY_USER));
     ShowCurrentHint();

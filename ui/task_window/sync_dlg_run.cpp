@@ -21,6 +21,7 @@
 #include "platform/core/message_box.h"
 #include "platform/core/text.h"
 #include "resources/sync_messages.h"
+#include "ui/task_window/pending_work.h"
 #include "ui/task_window/run_paint_pace.h"
 #include "ui/task_window/sync_dlg.h"
 #include "ui/task_window/wait_cursor.h"
@@ -87,15 +88,31 @@ void CSyncDlg::ShowCurrentHint() {
     SendCaption(hint.text, hint.colour);
 }
 
+int CSyncDlg::MissingFolderSide() const {
+    for (int side = 0; side < 2; ++side) {
+        // What the box holds now, typed or not yet taken: the hint follows the user's typing.
+        const std::wstring text =
+            folderBoxes_[static_cast<size_t>(side)] ? ReadFolderBox(side) : folderText_[static_cast<size_t>(side)];
+        if (text.find_first_not_of(L" \t") == std::wstring::npos) return side;
+    }
+    return -1;
+}
+
+void CSyncDlg::OnFolderTextEdited() {
+    const int missing = MissingFolderSide();
+    if (missing == missingFolderShown_) return;
+    missingFolderShown_ = missing;
+    ShowCurrentHint();
+}
+
 CSyncDlg::CaptionHint CSyncDlg::CurrentHint() const {
     if (running_ && runTip_ != 0) return {LoadResString(runTip_), kLogBlack};
-    for (int side = 0; side < 2; ++side) {
-        if (folderText_[static_cast<size_t>(side)].empty()) {
-            return {LoadResString(side == 0 ? IDS_SPECIFY_LEFT_FOLDER : IDS_SPECIFY_RIGHT_FOLDER), kLogBlack};
-        }
+    if (const int missing = MissingFolderSide(); missing >= 0) {
+        return {LoadResString(missing == 0 ? IDS_SPECIFY_LEFT_FOLDER : IDS_SPECIFY_RIGHT_FOLDER), kLogBlack};
     }
-    const bool syncPending = task_ && task_->runFacts.Get().needsAttention != 0;
-    return {LoadResString(syncPending ? IDS_SYNC_HINT : IDS_CHECK_HINT), kLogBlack};
+    // Sync is offered only while the list holds something a Sync would carry out.
+    const bool workForSync = task_ && HasWorkForSync(*task_);
+    return {LoadResString(workForSync ? IDS_SYNC_HINT : IDS_CHECK_HINT), kLogBlack};
 }
 
 void CSyncDlg::ReportRefusal(const std::string& text, bool byUser) {
@@ -360,12 +377,10 @@ LRESULT CSyncDlg::OnCheckRefresh(WPARAM, LPARAM) {
 }
 
 void CSyncDlg::ComeToRest() {
-    const bool syncPending = task_ && task_->runFacts.Get().needsAttention != 0;
-    UINT hint = syncPending ? IDS_SYNC_HINT : IDS_CHECK_HINT;
-    if (stopRequested_) {
-        hint = syncPending ? IDS_RESUME_HINT : IDS_CHECK_HINT;
-        stopRequested_ = 0;
-    }
+    // A finished Sync, or a Check that found nothing to do, leaves no work: Check is next.
+    const bool workForSync = task_ && HasWorkForSync(*task_);
+    UINT hint = workForSync ? (stopRequested_ ? IDS_RESUME_HINT : IDS_SYNC_HINT) : IDS_CHECK_HINT;
+    stopRequested_ = 0;
     if (IsShownTask()) SendCaption(LoadResString(hint), kLogBlack);
     runPaint_->End();
     EnableActionControls(true);

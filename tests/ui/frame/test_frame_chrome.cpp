@@ -106,6 +106,27 @@ TEST_F(ChromeTest, ARunTurnsClearIntoStopOnceAndTheEndOfRunsTurnsItBack) {
     EXPECT_EQ(ribbon->ElementAt(home, action, 6)->id, ID_SELECT_ALL) << "the other places stay";
 }
 
+TEST_F(ChromeTest, AClickMeantForStopDoesNotClearAndALaterClearAsksFirst) {
+    auto* list = new StandInTaskList;
+    list->setParent(frame_.get());
+    frame_->SetTaskListView(list, list);
+    frame_->show();
+    CCustRibbon* ribbon = frame_->Ribbon();
+    SendMessage(frame_->GetSafeHwnd(), WM_SYNC_BUSY_STATE, 1, 0);
+    SendMessage(frame_->GetSafeHwnd(), WM_SYNC_BUSY_STATE, 0, 0);  // the run ended under the mouse
+    QWidget* clear = ribbon->ElementWidgetAt(ribbon->HomeCategory(), ribbon->ActionPanel(), 7);
+    ASSERT_NE(clear, nullptr);
+    clear->setEnabled(true);
+    QTest::mouseClick(clear, Qt::LeftButton);
+    EXPECT_TRUE(list->OfMessage(WM_SYNC_CLEAR_LIST).empty()) << "the click came with the swap";
+
+    QTest::qWait(CCustRibbon::kClearDeafMs + 50);
+    QTest::mouseClick(clear, Qt::LeftButton);
+    const std::vector<Received> cleared = list->OfMessage(WM_SYNC_CLEAR_LIST);
+    ASSERT_EQ(cleared.size(), 1u);
+    EXPECT_EQ(cleared[0].w, kClearAskingFirst) << "the user's Clear asks before it drops changed actions";
+}
+
 TEST_F(ChromeTest, TheCaptionBarShowsAWarningInRedAndTheNextTipInBlack) {
     frame_->resize(1000, 600);
     frame_->ShowWindow(plat::SW_SHOWNORMAL);

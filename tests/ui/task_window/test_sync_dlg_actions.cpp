@@ -250,6 +250,48 @@ TEST_F(ItemActionTest, NothingTouchesTheItemsWhileARunWorksOnThemAndClearEmpties
               QStringLiteral("All items have been removed by user"));
 }
 
+TEST_F(ItemActionTest, ClearAsksOnlyBeforeDroppingActionsChangedByHandAndNoKeepsThem) {
+    int answer = IDNO;
+    plat::ScopedMessageBoxHandler asked([&answer](const plat::MessageBoxRequest&) { return answer; });
+    const auto showOne = [this] {
+        HandTrees trees;
+        HandTrees::File(trees.Source(), L"a.txt", 0x01000C0D);
+        Show(trees);
+    };
+    const auto status = [this] {
+        return qobject_cast<CTextProgressCtrl*>(Window().GetDlgItem(IDC_STATUS_LINE))->WindowText();
+    };
+    // The Check's own verdicts: cleared without a question.
+    showOne();
+    EXPECT_EQ(Window().Message(WM_SYNC_CLEAR_LIST, kClearAskingFirst, 0), 1);
+    EXPECT_TRUE(Window().IsItemListEmpty());
+    EXPECT_TRUE(asked.Requests().empty());
+
+    // A hand-made action: the user's Clear asks, No (the default) keeps list and action.
+    showOne();
+    Select({L"a.txt"});
+    Window().Message(WM_SYNC_SET_ACTION, kNoAction, 0);
+    EXPECT_EQ(Window().Message(WM_SYNC_CLEAR_LIST, kClearAskingFirst, 0), 0);
+    ASSERT_EQ(asked.Requests().size(), 1u);
+    EXPECT_EQ(asked.Requests()[0].text,
+              "You changed actions in this list by hand. Do you want to clear the list and lose those changes?");
+    EXPECT_EQ(asked.Requests()[0].type & (MB_YESNO | MB_DEFBUTTON2), MB_YESNO | MB_DEFBUTTON2);
+    EXPECT_EQ(Tree().GetCount(), 2u);
+    EXPECT_EQ(RowData(L"a.txt").state & ItemState::kActionMask, ItemState::kNoAction);
+
+    answer = IDYES;
+    EXPECT_EQ(Window().Message(WM_SYNC_CLEAR_LIST, kClearAskingFirst, 0), 1);
+    EXPECT_TRUE(Window().IsItemListEmpty());
+    EXPECT_EQ(status(), QStringLiteral("All items have been removed by user"));
+
+    // A list emptied for new folders or options is not the user's Clear: no question.
+    showOne();
+    Select({L"a.txt"});
+    Window().Message(WM_SYNC_SET_ACTION, kNoAction, 0);
+    EXPECT_EQ(Window().Message(WM_SYNC_CLEAR_LIST, 0, 0), 1);
+    EXPECT_EQ(asked.Requests().size(), 2u);
+}
+
 TEST_F(ItemActionTest, TheItemMenuOpensOnARowAndLeavesTheSelection) {
     HandTrees trees;
     HandTrees::File(trees.Source(), L"a.txt", 0x01000C0D);

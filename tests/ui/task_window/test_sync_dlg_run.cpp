@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include "controls/text_progress_bar.h"
+#include "engine/model/tree_walk.h"
 #include "engine/run/message_pace.h"
 #include "engine/run/run_messages.h"
 #include "engine/support/run_harness.h"
@@ -190,19 +191,22 @@ TEST_F(RunStartTest, ATypedTildeIsTheHomeFolder) {
 // hint that offered it.
 TEST_F(RunStartTest, TheHintFollowsAListThatWentAndFoldersThatCame) {
     ShowTwoRows();
-    task_.runFacts.Update([](TaskRunFacts& facts) { facts.needsAttention = 1; });
     EXPECT_EQ(Window().CurrentHint().text,
               "Click the Sync icon to synchronize folders. Click the Check icon to start over.");
     EXPECT_EQ(Window().Message(WM_SYNC_CLEAR_LIST, 0, 0), 1);
     EXPECT_EQ(LastCaption(), "Click the Check icon to start.");
 
-    TypeInto(0, "");
-    Window().FolderBox(0)->lineEdit()->setFocus();
-    QTest::keyClick(Window().FolderBox(0)->lineEdit(), Qt::Key_Return);
+    // Typing alone, before any Enter, moves the hint both ways.
+    Window().show();
+    QLineEdit* left = Window().FolderBox(0)->lineEdit();
+    left->setFocus();
+    left->selectAll();
+    QTest::keyClick(left, Qt::Key_Backspace);
     EXPECT_EQ(LastCaption(), "Please specify left folder first...");
     EXPECT_EQ(LastCaptionColour(), 0u) << "a tip, not a refusal";
-    TypeInto(0, dir_.sub("L"));
-    QTest::keyClick(Window().FolderBox(0)->lineEdit(), Qt::Key_Return);
+    QTest::keyClicks(left, QString::fromStdString(dir_.sub("L")));
+    EXPECT_EQ(LastCaption(), "Click the Check icon to start.");
+    QTest::keyClick(left, Qt::Key_Return);
     EXPECT_EQ(LastCaption(), "Click the Check icon to start.");
 }
 
@@ -215,17 +219,18 @@ TEST_F(RunStartTest, AnAcceptedStartTakesTheRightStateAndTheEndBringsTheRightHin
     EXPECT_EQ(LastCaptionColour(), 0u);
     EXPECT_FALSE(Window().GetDlgItem(IDC_BROWSE_LEFT)->isEnabled());
 
-    // The end over rows: the hint by Stop and a pending Sync.
+    // The end over rows: the hint by Stop and by what the rows still hold for a Sync
+    // (a done row is carried out whatever flag the run left).
     struct Case {
         bool stop;
-        DWORD pending;
+        DWORD word;
         const char* hint;
     };
     const Case cases[] = {
-        {true, 1, "Click the Sync icon to resume.  Click the Check icon to start over."},
-        {false, 1, "Click the Sync icon to synchronize folders. Click the Check icon to start over."},
-        {true, 0, "Click the Check icon to start."},
-        {false, 0, "Click the Check icon to start."},
+        {true, 0x01000C0D, "Click the Sync icon to resume.  Click the Check icon to start over."},
+        {false, 0x01000C0D, "Click the Sync icon to synchronize folders. Click the Check icon to start over."},
+        {true, 0x21000C0D, "Click the Check icon to start."},
+        {false, 0x21000C0D, "Click the Check icon to start."},
     };
     for (const Case& c : cases) {
         if (!Window().IsRunning()) {
@@ -233,7 +238,11 @@ TEST_F(RunStartTest, AnAcceptedStartTakesTheRightStateAndTheEndBringsTheRightHin
         }
         if (c.stop) Window().Message(WM_SYNC_STOP, 0, 0);
         EXPECT_EQ(Window().Message(WM_SYNC_QUERY_STOP, 0, 0), c.stop ? 1 : 0);
-        task_.runFacts.Update([&](TaskRunFacts& facts) { facts.needsAttention = c.pending; });
+        ForEachRecord(*task_.sourceItems, [&c](CFileInfo& record) {
+            if (record.state.Word() != 0) record.state = ItemState(c.word);
+            return true;
+        });
+        task_.runFacts.Update([](TaskRunFacts& facts) { facts.needsAttention = 1; });
         Window().Message(WM_SYNC_AFTER_RUN, 1, 0);
         EXPECT_EQ(LastCaption(), c.hint);
         EXPECT_FALSE(Window().IsRunning());
@@ -265,6 +274,16 @@ TEST_F(RunStartTest, AnAcceptedStartTakesTheRightStateAndTheEndBringsTheRightHin
     EXPECT_EQ(twtest::RowNames(Tree()), (std::vector<std::wstring>{L"T1", L"c.txt"}));
     EXPECT_EQ(twtest::Cell(Tree(), Tree().GetRootItem(), 6).text, L"1 items");
     EXPECT_EQ(LastCaption(), "Click the Sync icon to synchronize folders. Click the Check icon to start over.");
+
+    // A Check that found both sides equal ("Changes: 0") leaves nothing to Sync.
+    ASSERT_EQ(Start(kRunModeCheck, kByTimer), 1);
+    HandTrees equal;
+    equal.File(equal.Source(), L"same.txt", 0x00800C01);
+    equal.GiveTo(task_);
+    task_.runFacts.Update([](TaskRunFacts& facts) { facts.needsAttention = 1; });
+    Window().Message(WM_SYNC_AFTER_RUN, 1, 0);
+    plat::ProcessPendingMessages();
+    EXPECT_EQ(LastCaption(), "Click the Check icon to start.");
 }
 
 TEST_F(RunStartTest, ABusyGateAndAFailedThreadEachEndTheStartOnce) {
