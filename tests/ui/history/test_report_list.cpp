@@ -16,6 +16,7 @@
 #include "foundation/settings_store.h"
 #include "resources/string_ids.h"
 #include "support/settings_fixture.h"
+#include "ui/history/list_time_text.h"
 #include "ui/history/report_list.h"
 
 namespace {
@@ -109,6 +110,19 @@ TEST_F(ReportListTest, CutOffCellShowsItsWholeTextAsATip) {
     };
     EXPECT_TRUE(tipOver(0).isEmpty());
     EXPECT_EQ(tipOver(1), longText);
+}
+
+// A time column's default shows a date and time whole; a width the user set stays.
+TEST_F(ReportListTest, ATimeColumnDefaultsToTheWidthOfADateAndTime) {
+    static constexpr ReportColumn kTimeColumns[] = {{IDS_HISTORY_COLUMN_START, 100, true},
+                                                    {IDS_HISTORY_COLUMN_FINISH, 100, true}};
+    WriteProfileInt("timelist", "tab 1", 70);
+    ReportList list(nullptr, "timelist", kTimeColumns);
+    list.InsertColumns();
+    const QString late = FormatListTime(FILETIME{0x67160D00, 0x01DD9727});  // a December evening
+    ASSERT_FALSE(late.isEmpty());
+    EXPECT_GT(list.header()->sectionSize(0), list.fontMetrics().horizontalAdvance(late) + 8);
+    EXPECT_EQ(list.header()->sectionSize(1), 70);
 }
 
 // The last column takes the room the others leave, so nothing is cut while there is

@@ -66,6 +66,7 @@ protected:
         }
         return lines;
     }
+    std::string Caption() const { return frame_->CaptionBar()->Text(); }
     static bool HasLineWith(const std::vector<std::string>& lines, const std::string& part) {
         for (const auto& line : lines) {
             if (line.find(part) != std::string::npos) return true;
@@ -97,15 +98,19 @@ TEST_F(EndToEnd, AUserMakesATaskChecksReviewsSyncsAndFindsTheRunInTheHistory) {
     // The folders typed into the two boxes, each taken with Enter.
     frame_->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(frame_.get()));
+    // The hint says what is missing until both are there.
+    EXPECT_EQ(Caption(), "Please specify left folder first...");
     for (int side = 0; side < 2; ++side) {
         QComboBox* box = window->FolderBox(side);
         QTest::mouseClick(box->lineEdit(), Qt::LeftButton);
         ASSERT_TRUE(box->hasFocus());
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
         QTest::keyClicks(QApplication::focusWidget(), QString::fromStdString(Folder(side == 0 ? "Work-L" : "Work-R")));
+        EXPECT_EQ(Caption(), side == 0 ? "Please specify right folder first..." : "Click the Check icon to start.");
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
         plat::ProcessPendingMessages();
     }
+    EXPECT_EQ(Caption(), "Click the Check icon to start.");
     EXPECT_EQ(plat::WideToUtf8(task.leftFolder), Folder("Work-L"));
     EXPECT_EQ(plat::WideToUtf8(task.rightFolder), Folder("Work-R"));
 
@@ -116,6 +121,7 @@ TEST_F(EndToEnd, AUserMakesATaskChecksReviewsSyncsAndFindsTheRunInTheHistory) {
     EXPECT_EQ(Action(task, L"photo.jpg"), L"Conflict") << "a new task syncs from left to right";
     EXPECT_EQ(GetPathKind(Folder("Work-R") + "/report.txt"), kPathMissing);
     EXPECT_EQ(Status(IDC_STATUS_PANE_EXTENDED).rfind("No action", 0), 0u);
+    EXPECT_EQ(Caption(), "Click the Sync icon to synchronize folders. Click the Check icon to start over.");
 
     // The user settles the conflict by copying the photo to the left, then syncs.
     CTreeListCtrl& tree = window->ItemTree();
@@ -130,8 +136,9 @@ TEST_F(EndToEnd, AUserMakesATaskChecksReviewsSyncsAndFindsTheRunInTheHistory) {
     EXPECT_EQ(task.runFacts.Get().lastRunStatus, kRunSucceeded);
     EXPECT_EQ(Cell("Work", 5), ProgramState().userName) << "started by the user";
     EXPECT_NE(Cell("Work", 4), "") << "the last run's time";
+    EXPECT_EQ(Caption(), "Click the Check icon to start.") << "a finished Sync leaves nothing to Sync";
 
-    // On a row of the list, Enter does nothing and Del asks before it deletes the task.
+    // On a row of the list, Enter and Del do nothing; Del on the task list asks first.
     bool sheetOpened = false;
     uitest::WhenModal(
         [&sheetOpened](QWidget* sheet) {
@@ -144,9 +151,14 @@ TEST_F(EndToEnd, AUserMakesATaskChecksReviewsSyncsAndFindsTheRunInTheHistory) {
     QTest::qWait(300);
     EXPECT_FALSE(sheetOpened);
     answer_ = [](const plat::MessageBoxRequest&) { return IDNO; };
+    const std::size_t toldBefore = Told().size();
     QTest::keyClick(tree.GetWidget(), Qt::Key_Delete);
-    EXPECT_EQ(LastTold(), "Do you want to delete task Work?");
+    EXPECT_EQ(Told().size(), toldBefore) << "Del in the item tree asked: " << LastTold();
     EXPECT_EQ(RowNames(), std::vector<std::string>{"Work"});
+    EXPECT_TRUE(plat::PathExists(Folder("Work-R") + "/report.txt"));
+    List().setFocus();
+    QTest::keyClick(&List(), Qt::Key_Delete);
+    EXPECT_EQ(LastTold(), "Do you want to delete task Work?");
     EXPECT_TRUE(TaskNameExists("Work"));
     answer_ = [](const plat::MessageBoxRequest&) { return IDYES; };
 
@@ -172,6 +184,13 @@ TEST_F(EndToEnd, AUserMakesATaskChecksReviewsSyncsAndFindsTheRunInTheHistory) {
     Command(task, ID_CHECK);
     EXPECT_EQ(Action(task, L"report.txt"), L"");
     EXPECT_EQ(Action(task, L"photo.jpg"), L"");
+    EXPECT_EQ(Caption(), "Click the Check icon to start.") << "a Check that found no change";
+
+    // The last task deleted: the hint speaks of making one.
+    ASSERT_TRUE(frame_->DispatchCommand(ID_DELETE_TASK));
+    plat::ProcessPendingMessages();
+    EXPECT_TRUE(RowNames().empty());
+    EXPECT_EQ(Caption(), "Click the New Task icon to create a task.");
 }
 
 TEST_F(EndToEnd, EmptyingOneSideOnPurposeIsRefusedUnattendedAndCarriedOutAfterTheUserSawIt) {

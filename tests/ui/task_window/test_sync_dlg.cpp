@@ -7,13 +7,17 @@
 #include <QLocale>
 #include <QTest>
 #include <QTimeZone>
+#include <unistd.h>
 
 #include "controls/tree_property_sheet/help_popup.h"
 #include "controls/tree_property_sheet/property_sheet_defs.h"
+#include "controls/treelist/treelist_window.h"
 #include "foundation/settings_store.h"
+#include "platform/core/text.h"
 #include "platform/qt/combo_box_ex.h"
 #include "platform/qt/resource_images.h"
 #include "support/scoped_time_zone.h"
+#include "support/temp_dir.h"
 #include "tests/ui/task_window/task_window_test_support.h"
 
 namespace {
@@ -342,12 +346,65 @@ TEST_F(SyncDlgTest, OptionsIconHelpAndTabOrder) {
 
 TEST_F(SyncDlgTest, ColumnWidthsComeFromTheSettingsAndAreWrittenBack) {
     WriteProfileInt("Sync", "qtab 0", 321);
+    WriteProfileInt("Sync", "qtab 5", 90);  // the user's own width, however narrow
     EXPECT_EQ(Tree().SendMessage(TLM_GETCOLUMNWIDTH, 0), 321);
     EXPECT_EQ(Tree().SendMessage(TLM_GETCOLUMNWIDTH, 6), 200);
+    EXPECT_EQ(Tree().SendMessage(TLM_GETCOLUMNWIDTH, 5), 90);
+    // A date column's default shows a late date and time whole.
+    const QString late = QString::fromStdWString(FormatItemTime(
+        QDateTime(QDate(2026, 12, 28), QTime(23, 58, 58), QTimeZone::systemTimeZone()).toSecsSinceEpoch()));
+    EXPECT_GT(Tree().SendMessage(TLM_GETCOLUMNWIDTH, 2), Tree().GetWidget()->fontMetrics().horizontalAdvance(late) + 8);
     Tree().SendMessage(TLM_SETCOLUMNWIDTH, 3, 140);
     EXPECT_EQ(Window().Message(WM_SYNC_SAVE_COLUMNS, 0, 0), 1);
     EXPECT_EQ(ReadProfileInt("Sync", "qtab 3", 0), 140);
     EXPECT_EQ(ReadProfileInt("Sync", "qtab 6", 0), 200);
+}
+
+// A cut cell shows its whole text in a tip; one that fits shows none.
+TEST_F(SyncDlgTest, ACutCellShowsItsWholeTextInATip) {
+    HandTrees trees;
+    trees.File(trees.Source(), L"changed.txt", 0x0104080D);  // "This action has been changed by user."
+    trees.GiveTo(task_);
+    Window().show();
+    Window().RebuildTaskItems();
+    Tree().SendMessage(TLM_SETCOLUMNWIDTH, 6, 60);
+    auto* list = dynamic_cast<TreeListWindow*>(Tree().GetWidget());
+    ASSERT_NE(list, nullptr);
+    const auto hover = [&](int column) {
+        RECT rect = TVIR_REQUEST(twtest::Row(Tree(), L"changed.txt"));
+        Tree().SendMessage(TVM_GETITEMRECT, TVIR_GETCOLUMN | TVIR_TEXT | TVIR_COLTOSUB(static_cast<UINT>(column)),
+                           reinterpret_cast<LPARAM>(&rect));
+        Tree().SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(rect.left + 20, (rect.top + rect.bottom) / 2));
+        return list->TooltipText();
+    };
+    EXPECT_EQ(hover(6), L"This action has been changed by user.");
+    EXPECT_EQ(hover(3), L"") << "\"Copy to right\" fits its column";
+}
+
+// A symbolic link shows its target on its side, read from the link (a dangling one too),
+// and the compare command says links have no contents rather than reading the targets.
+TEST_F(SyncDlgTest, ALinkShowsItsTargetAndIsNotCompared) {
+    const std::string left = dir_.sub("L/link");
+    const std::string right = dir_.sub("R/link");
+    plat::CreateFolderWithParents(dir_.sub("L"));
+    plat::CreateFolderWithParents(dir_.sub("R"));
+    ASSERT_EQ(symlink("../gone/target.txt", left.c_str()), 0);
+    qbtest::WriteFileBytes(right, "a file");
+    HandTrees trees;
+    CFileInfo& record = HandTrees::File(trees.Source(), L"link", 0x00800E0D);
+    record.Set(plat::Utf8ToWide(left), 18, FILE_ATTRIBUTE_REPARSE_POINT, 1600000000, L"link", 0x00800E0D);
+    record.SetCounterpart(plat::Utf8ToWide(right), L"link", 0, 6, 1600000000);
+    trees.GiveTo(task_);
+    Window().RebuildTaskItems();
+    EXPECT_EQ(Text(L"link", 1), L"link to ../gone/target.txt");
+    EXPECT_EQ(Text(L"link", 2), FormatItemTime(1600000000));
+    EXPECT_EQ(Text(L"link", 4), L"6 bytes");
+
+    Tree().SetItemStateW(twtest::Row(Tree(), L"link"), 0, TVIS_SELECTED, TVIS_SELECTED);
+    EXPECT_EQ(Window().Message(WM_SYNC_BOTH_ITEMS_COMMAND, 0, 0), 1);
+    ASSERT_FALSE(Boxes().empty());
+    EXPECT_EQ(Boxes().back(),
+              "Symbolic links have no contents to compare.\n\nLeft: link to ../gone/target.txt\nRight: " + right);
 }
 
 }  // namespace
