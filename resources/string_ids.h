@@ -210,10 +210,8 @@ inline constexpr UINT IDS_PRINT_TO_FILE_TITLE = 61512;   // "Print to File"
 inline constexpr UINT IDS_HISTORY_SET_ASIDE = 61530;
 inline constexpr UINT IDS_TASK_STORE_SET_ASIDE = 61531;
 inline constexpr UINT IDS_ASK_CLEAR_CHANGED_LIST = 11470;  // "You changed actions in this list by hand. Do you ..."
-inline constexpr UINT IDS_NO_TASK_HINT = 11471;            // "Click the New Task icon to create a task."
-inline constexpr UINT IDS_SELECT_TASK_HINT = 11472;        // "Select a task in the list, or click the New Task ..."
-inline constexpr UINT IDS_LINK_TARGET_CELL = 11473;        // "link to %s"
-inline constexpr UINT IDS_LINKS_NOT_COMPARED = 11474;      // "Symbolic links have no contents to compare. ..."
+inline constexpr UINT IDS_LINK_TARGET_CELL = 11471;        // "link to %s"
+inline constexpr UINT IDS_LINKS_NOT_COMPARED = 11472;      // "Symbolic links have no contents to compare. ..."
 
 // Tasks, templates, runs and logs
 inline constexpr UINT IDS_INVALID_TASK_FILE = 6017;        // "Invalid or empty task script file!"
@@ -428,8 +426,6 @@ inline constexpr NamedId kStringIds[] = {
     {"IDS_HISTORY_SET_ASIDE", IDS_HISTORY_SET_ASIDE},
     {"IDS_TASK_STORE_SET_ASIDE", IDS_TASK_STORE_SET_ASIDE},
     {"IDS_ASK_CLEAR_CHANGED_LIST", IDS_ASK_CLEAR_CHANGED_LIST},
-    {"IDS_NO_TASK_HINT", IDS_NO_TASK_HINT},
-    {"IDS_SELECT_TASK_HINT", IDS_SELECT_TASK_HINT},
     {"IDS_LINK_TARGET_CELL", IDS_LINK_TARGET_CELL},
     {"IDS_LINKS_NOT_COMPARED", IDS_LINKS_NOT_COMPARED},
     {"IDS_INVALID_TASK_FILE", IDS_INVALID_TASK_FILE},

@@ -249,12 +249,10 @@ constexpr StringEntry kStrings[] = {
     // our own: a run stopped before a Sync that would empty its target
     {11400, "A Sync would delete all %u items of '%s', none of which '%s' holds."sv},
     {11401, "Click the Sync icon to carry out the deletions listed."sv},
-    // The task window's own texts: the Clear question, the hints without a task, links.
+    // The task window's own texts: the Clear question and links.
     {11470, "You changed actions in this list by hand. Do you want to clear the list and lose those changes?"sv},
-    {11471, "Click the New Task icon to create a task."sv},
-    {11472, "Select a task in the list, or click the New Task icon to create one."sv},
-    {11473, "link to %s"sv},
-    {11474, "Symbolic links have no contents to compare.\n\nLeft: %s\nRight: %s"sv},
+    {11471, "link to %s"sv},
+    {11472, "Symbolic links have no contents to compare.\n\nLeft: %s\nRight: %s"sv},
     {32780, "Default Options"sv},
     {32798, "Rename"sv},
     {32812, "New Task"sv},

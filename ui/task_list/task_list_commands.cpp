@@ -74,7 +74,7 @@ BOOL CSyncListView::DeleteTask(int row) {
     if (SelectedRow() < 0) {
         // No task is chosen now: the hint of the one deleted would send the user to a Check
         // that has nothing to act on.
-        const std::string hint = LoadResString(RowCount() == 0 ? IDS_NO_TASK_HINT : IDS_SELECT_TASK_HINT);
+        const std::string hint = LoadResString(IDS_SELECT_TASK_FIRST);
         SendMessage(FrameWindow(), WM_SYNC_LOG_LINE, reinterpret_cast<WPARAM>(hint.c_str()), 0);
     }
     return TRUE;

@@ -186,11 +186,11 @@ TEST_F(EndToEnd, AUserMakesATaskChecksReviewsSyncsAndFindsTheRunInTheHistory) {
     EXPECT_EQ(Action(task, L"photo.jpg"), L"");
     EXPECT_EQ(Caption(), "Click the Check icon to start.") << "a Check that found no change";
 
-    // The last task deleted: the hint speaks of making one.
+    // The last task deleted: the hint asks for one, as at a start without tasks.
     ASSERT_TRUE(frame_->DispatchCommand(ID_DELETE_TASK));
     plat::ProcessPendingMessages();
     EXPECT_TRUE(RowNames().empty());
-    EXPECT_EQ(Caption(), "Click the New Task icon to create a task.");
+    EXPECT_EQ(Caption(), "Create or select a task first...");
 }
 
 TEST_F(EndToEnd, EmptyingOneSideOnPurposeIsRefusedUnattendedAndCarriedOutAfterTheUserSawIt) {
