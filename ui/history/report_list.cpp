@@ -420,7 +420,9 @@ bool ReportList::viewportEvent(QEvent* event) {
         const bool hasImage = !index.data(Qt::DecorationRole).value<QIcon>().isNull();
         const int needed =
             fontMetrics().horizontalAdvance(text) + margin + (hasImage ? iconSize().width() + margin : 0);
-        if (needed > cell.width()) {
+        // Cut by its column or by the edge of the list (a pane narrower than its columns).
+        const int shown = std::min(cell.right(), viewport()->rect().right()) - cell.left() + 1;
+        if (needed > shown) {
             QToolTip::showText(help->globalPos(), text, viewport(), cell);
             return true;
         }

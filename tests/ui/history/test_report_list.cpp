@@ -110,6 +110,15 @@ TEST_F(ReportListTest, CutOffCellShowsItsWholeTextAsATip) {
     };
     EXPECT_TRUE(tipOver(0).isEmpty());
     EXPECT_EQ(tipOver(1), longText);
+    // A list narrower than its columns cuts a text that fits its column.
+    list->Row(0)->setText(1, "Sync");
+    list->resize(120, 200);
+    QApplication::processEvents();
+    const QRect cut = list->visualRect(list->model()->index(0, 1));
+    const QPoint at(list->viewport()->width() - 4, cut.center().y());
+    QHelpEvent help(QEvent::ToolTip, at, list->viewport()->mapToGlobal(at));
+    QApplication::sendEvent(list->viewport(), &help);
+    EXPECT_EQ(QToolTip::isVisible() ? QToolTip::text() : QString(), "Sync");
 }
 
 // A time column's default shows a date and time whole; a width the user set stays.
