@@ -192,7 +192,8 @@ void CSyncDlg::BuildControls() {
             combo->Message(CB_LIMITTEXT, kFolderTextLimit, 0);
             if (QLineEdit* edit = combo->lineEdit()) {
                 connect(edit, &QLineEdit::returnPressed, this, [this, side] { OnOK(side); });
-                connect(edit, &QLineEdit::textChanged, this, [this] { OnFolderTextEdited(); });
+                // Only the user's typing: the program fills the boxes of every task at start.
+                connect(edit, &QLineEdit::textEdited, this, [this] { OnFolderTextEdited(); });
             }
             folderEdits_[static_cast<size_t>(side)].SubclassWindow(
                 reinterpret_cast<HWND>(combo->Message(CBEM_GETEDITCONTROL, 0, 0)));
