@@ -346,7 +346,9 @@ TEST_F(HistoryViewTest, DamagedColumnSettingsFallBackToTheDefaults) {
     WriteProfileInt("history", "tab 2", -40);
     const auto view = MakeView();
     for (int c = 0; c < CHistoryView::kColumnCount; ++c) EXPECT_EQ(view->header()->logicalIndex(c), c);
-    EXPECT_EQ(view->columnWidth(Column::kStart), 100);
+    // The default of a time column: as wide as a date and time, as its twin's.
+    EXPECT_GE(view->columnWidth(Column::kStart), 100);
+    EXPECT_EQ(view->columnWidth(Column::kStart), view->columnWidth(Column::kFinish));
 }
 
 TEST_F(HistoryViewTest, PrintGoesThroughTheDialogToAPdfFileWithEveryRow) {

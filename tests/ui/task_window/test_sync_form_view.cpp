@@ -154,7 +154,9 @@ TEST_F(TaskWindowsInTheProgram, HintsSpeakOfTheTaskShown) {
     Start();
     Click("A");
     EXPECT_EQ(frame_->CaptionBar()->Text(), "Click the Check icon to start.");
-    Task("B").runFacts.Update([](TaskRunFacts& facts) { facts.needsAttention = 1; });
+    twtest::HandTrees work;  // B's list holds an action still to carry out
+    twtest::HandTrees::File(work.Source(), L"a.txt", 0x01000C0D);
+    work.GiveTo(Task("B"));
     Click("B");
     EXPECT_EQ(frame_->CaptionBar()->Text(),
               "Click the Sync icon to synchronize folders. Click the Check icon to start over.");
