@@ -2,12 +2,11 @@
 
 #include <QApplication>
 #include <memory>
-#include <optional>
 
 #include "foundation/resource_strings.h"
 #include "foundation/text_utils.h"
-#include "platform/core/link_target.h"
 #include "platform/core/message_box.h"
+#include "platform/core/symbolic_links.h"
 #include "platform/core/text.h"
 #include "platform/qt/message_window.h"
 #include "ui/compare/detail_frame.h"
@@ -34,15 +33,17 @@ CDetailFrame* CompareTwoFiles(const std::wstring& left, const std::wstring& righ
     const HWND boxOwner = owner ? owner->GetSafeHwnd() : nullptr;
     // A link has no contents of its own, and the comparer would read its target's: the
     // user is shown what each side is instead.
-    const std::optional<std::string> leftTarget = plat::ReadLinkTarget(leftFile);
-    const std::optional<std::string> rightTarget = plat::ReadLinkTarget(rightFile);
-    if (leftTarget || rightTarget) {
-        const auto shown = [](const std::optional<std::string>& target, const std::string& file) {
-            return target ? FormatString(LoadResString(IDS_LINK_TARGET_CELL).c_str(), target->c_str()) : file;
+    std::string leftTarget;
+    std::string rightTarget;
+    const bool leftIsLink = plat::ReadLinkTarget(leftFile, leftTarget);
+    const bool rightIsLink = plat::ReadLinkTarget(rightFile, rightTarget);
+    if (leftIsLink || rightIsLink) {
+        const auto shown = [](bool isLink, const std::string& target, const std::string& file) {
+            return isLink ? FormatString(LoadResString(IDS_LINK_TARGET_CELL).c_str(), target.c_str()) : file;
         };
         const std::string text =
-            FormatString(LoadResString(IDS_LINKS_NOT_COMPARED).c_str(), shown(leftTarget, leftFile).c_str(),
-                         shown(rightTarget, rightFile).c_str());
+            FormatString(LoadResString(IDS_LINKS_NOT_COMPARED).c_str(), shown(leftIsLink, leftTarget, leftFile).c_str(),
+                         shown(rightIsLink, rightTarget, rightFile).c_str());
         MessageBox(boxOwner, text, LoadResString(IDS_APP_TITLE), MB_OK | MB_ICONINFORMATION);
         return nullptr;
     }

@@ -3,7 +3,6 @@
 #include <QDateTime>
 #include <QLocale>
 #include <QTimeZone>
-#include <optional>
 
 #include "engine/actions/action_support.h"
 #include "engine/model/item_display.h"
@@ -12,7 +11,7 @@
 #include "foundation/size_text.h"
 #include "foundation/text_utils.h"
 #include "platform/core/file_time.h"
-#include "platform/core/link_target.h"
+#include "platform/core/symbolic_links.h"
 #include "platform/core/text.h"
 
 namespace {
@@ -25,9 +24,9 @@ bool IsLinkAttribute(DWORD attributes) {
 // "link to <target>", the target read from the link as it is now (never followed); the
 // size when the link cannot be read.
 std::wstring LinkCellText(const ItemCopy& copy) {
-    const std::optional<std::string> target = plat::ReadLinkTarget(plat::WideToUtf8(copy.path));
-    if (!target) return plat::Utf8ToWide(FormatSizeText(copy.size));
-    return plat::Utf8ToWide(FormatString(LoadResString(IDS_LINK_TARGET_CELL).c_str(), target->c_str()));
+    std::string target;
+    if (!plat::ReadLinkTarget(plat::WideToUtf8(copy.path), target)) return plat::Utf8ToWide(FormatSizeText(copy.size));
+    return plat::Utf8ToWide(FormatString(LoadResString(IDS_LINK_TARGET_CELL).c_str(), target.c_str()));
 }
 
 // The last component of a path, without a trailing '/'.
