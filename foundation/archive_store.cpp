@@ -4,8 +4,8 @@
 
 #include "platform/core/errors.h"
 #include "platform/core/text.h"
-#include "platform/core/zip_deflated_archive.h"
-#include "platform/core/zip_reader.h"
+#include "platform/core/zip/zip_deflated_archive.h"
+#include "platform/core/zip/zip_reader.h"
 
 namespace {
 

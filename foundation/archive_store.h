@@ -17,10 +17,10 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/core/archive_lock.h"
-#include "platform/core/deflated_member.h"
-#include "platform/core/zip_bulk_reader.h"
-#include "platform/core/zip_command.h"
+#include "platform/core/zip/archive_lock.h"
+#include "platform/core/zip/deflated_member.h"
+#include "platform/core/zip/zip_bulk_reader.h"
+#include "platform/core/zip/zip_command.h"
 
 namespace plat {
 class ZipReader;

@@ -7,13 +7,13 @@
 
 #include "foundation/archive_store.h"
 #include "foundation/file_utils.h"
-#include "platform/core/deflated_member.h"
 #include "platform/core/errors.h"
 #include "platform/core/file_info.h"
 #include "platform/core/file_ops.h"
 #include "platform/core/owned_fd.h"
 #include "platform/core/paths.h"
-#include "platform/core/zip_deflated_archive.h"
+#include "platform/core/zip/deflated_member.h"
+#include "platform/core/zip/zip_deflated_archive.h"
 
 namespace {
 

@@ -20,6 +20,7 @@
 #include "platform/core/paths.h"
 #include "platform/core/text.h"
 #include "platform/core/window.h"
+#include "platform/core/zip/archive_lock.h"
 #include "resources/sync_messages.h"
 
 namespace {

@@ -10,8 +10,8 @@
 
 #include <string>
 
-#include "platform/core/archive_lock.h"
 #include "platform/core/file_lock.h"
+#include "platform/core/zip/archive_lock.h"
 
 class StoreLock {
 public:

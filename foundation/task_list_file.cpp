@@ -9,10 +9,10 @@
 #include "foundation/sync_task.h"
 #include "foundation/task_archive_members.h"
 #include "foundation/task_paths.h"
-#include "platform/core/archive_lock.h"
 #include "platform/core/text.h"
 #include "platform/core/whole_file.h"
-#include "platform/core/zip_command.h"
+#include "platform/core/zip/archive_lock.h"
+#include "platform/core/zip/zip_command.h"
 
 BOOL ExportTaskList(const std::string& fileName) {
     const std::string store = GetTaskListFilePath();

@@ -9,9 +9,9 @@
 #include "foundation/task_name_rule.h"
 #include "foundation/task_store.h"
 #include "foundation/template_file.h"
-#include "platform/core/archive_lock.h"
 #include "platform/core/message_box.h"
 #include "platform/core/window.h"
+#include "platform/core/zip/archive_lock.h"
 #include "resources/command_ids.h"
 #include "resources/sync_messages.h"
 

@@ -12,7 +12,7 @@
 #include <span>
 
 #include "engine/catalog/catalog_format.h"
-#include "platform/core/deflated_member.h"
+#include "platform/core/zip/deflated_member.h"
 
 // The member `block` makes after `header` (which holds its row count once made), deflated,
 // with its checksum and length. Nothing when memory runs out.

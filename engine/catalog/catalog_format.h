@@ -24,8 +24,8 @@
 
 #include "engine/catalog/catalog_row_table.h"
 #include "engine/model/file_info.h"
-#include "platform/core/deflated_member.h"
 #include "platform/core/win_types.h"
+#include "platform/core/zip/deflated_member.h"
 
 inline constexpr std::size_t kCatalogHeaderSize = 2052;
 inline constexpr std::size_t kCatalogRecordSize = 2072;

@@ -16,7 +16,7 @@
 
 #include "engine/catalog/catalog_format.h"
 #include "engine/catalog/catalog_row_table.h"
-#include "platform/core/deflated_member.h"
+#include "platform/core/zip/deflated_member.h"
 
 struct DecodedCatalogMember {
     std::uint32_t layout = 0;

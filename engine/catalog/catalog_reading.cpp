@@ -35,8 +35,8 @@
 #include "platform/core/text.h"
 #include "platform/core/thread.h"
 #include "platform/core/window.h"
-#include "platform/core/zip_image.h"
-#include "platform/core/zip_reader.h"
+#include "platform/core/zip/zip_image.h"
+#include "platform/core/zip/zip_reader.h"
 #include "resources/sync_messages.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include "engine/catalog/catalog_deflater.h"
 #include "engine/run/work_queue.h"
 #include "foundation/archive_store.h"
-#include "platform/core/deflated_member.h"
+#include "platform/core/zip/deflated_member.h"
 
 namespace {
 

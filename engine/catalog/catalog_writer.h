@@ -30,8 +30,8 @@
 #include "engine/catalog/catalog_row_table.h"
 #include "engine/catalog/stored_catalog_parts.h"
 #include "platform/core/win_types.h"
-#include "platform/core/zip_image.h"
-#include "platform/core/zip_parts.h"
+#include "platform/core/zip/zip_image.h"
+#include "platform/core/zip/zip_parts.h"
 
 class CWorkQueue;
 

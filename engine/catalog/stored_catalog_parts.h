@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "engine/catalog/catalog_row_table.h"
-#include "platform/core/zip_reader.h"
+#include "platform/core/zip/zip_reader.h"
 
 struct StoredCatalogParts {
     plat::FileStamp stamp;

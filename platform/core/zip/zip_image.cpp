@@ -1,4 +1,4 @@
-#include "platform/core/zip_image.h"
+#include "platform/core/zip/zip_image.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -8,7 +8,7 @@
 
 #include "platform/core/errors.h"
 #include "platform/core/owned_fd.h"
-#include "platform/core/zip_pkware.h"
+#include "platform/core/zip/zip_pkware.h"
 
 namespace plat {
 

@@ -9,8 +9,8 @@
 #include <thread>
 #include <vector>
 
-#include "platform/core/archive_lock.h"
-#include "platform/core/zip_command.h"
+#include "platform/core/zip/archive_lock.h"
+#include "platform/core/zip/zip_command.h"
 #include "support/file_size_limit.h"
 #include "support/temp_dir.h"
 #include "zip_test_commands.h"

@@ -1,4 +1,4 @@
-#include "platform/core/archive_lock.h"
+#include "platform/core/zip/archive_lock.h"
 
 #include <filesystem>
 #include <mutex>

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <span>
 
-#include "platform/core/crc32_table.h"
+#include "platform/core/zip/crc32_table.h"
 
 namespace plat {
 

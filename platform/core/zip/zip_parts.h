@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/core/deflated_member.h"
-#include "platform/core/zip_image.h"
+#include "platform/core/zip/deflated_member.h"
+#include "platform/core/zip/zip_image.h"
 
 namespace plat {
 

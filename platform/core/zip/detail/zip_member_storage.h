@@ -5,7 +5,7 @@
 
 #include <zip.h>
 
-#include "platform/core/zip_command.h"
+#include "platform/core/zip/zip_command.h"
 
 namespace plat::detail {
 

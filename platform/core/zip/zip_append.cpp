@@ -1,4 +1,4 @@
-#include "platform/core/zip_append.h"
+#include "platform/core/zip/zip_append.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -16,12 +16,12 @@
 #include <utility>
 #include <vector>
 
-#include "platform/core/detail/zip_member_storage.h"
 #include "platform/core/errors.h"
 #include "platform/core/file_faults_detail.h"
 #include "platform/core/owned_fd.h"
-#include "platform/core/zip_layout.h"
-#include "platform/core/zip_reader.h"
+#include "platform/core/zip/detail/zip_member_storage.h"
+#include "platform/core/zip/zip_layout.h"
+#include "platform/core/zip/zip_reader.h"
 
 namespace plat {
 

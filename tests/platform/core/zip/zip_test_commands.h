@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/core/zip_command.h"
+#include "platform/core/zip/zip_command.h"
 
 namespace ziptest {
 

@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "platform/core/text.h"
-#include "platform/core/zip_append.h"
-#include "platform/core/zip_bulk_reader.h"
-#include "platform/core/zip_command.h"
+#include "platform/core/zip/zip_append.h"
+#include "platform/core/zip/zip_bulk_reader.h"
+#include "platform/core/zip/zip_command.h"
 #include "support/scoped_env.h"
 #include "support/temp_dir.h"
 #include "zip_test_commands.h"

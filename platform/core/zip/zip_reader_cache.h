@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/core/zip_reader.h"
+#include "platform/core/zip/zip_reader.h"
 
 namespace plat {
 

@@ -17,7 +17,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/core/zip_command.h"
+#include "platform/core/zip/zip_command.h"
 
 namespace plat {
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/core/zip_command.h"
+#include "platform/core/zip/zip_command.h"
 #include "support/temp_dir.h"
 #include "zip_test_commands.h"
 

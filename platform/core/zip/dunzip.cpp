@@ -4,10 +4,10 @@
 #include <optional>
 #include <span>
 
-#include "platform/core/archive_lock.h"
-#include "platform/core/zip_bulk_reader.h"
-#include "platform/core/zip_command.h"
-#include "platform/core/zip_reader_cache.h"
+#include "platform/core/zip/archive_lock.h"
+#include "platform/core/zip/zip_bulk_reader.h"
+#include "platform/core/zip/zip_command.h"
+#include "platform/core/zip/zip_reader_cache.h"
 
 namespace {
 

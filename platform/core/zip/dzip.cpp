@@ -18,14 +18,14 @@
 #include <utility>
 #include <vector>
 
-#include "platform/core/archive_lock.h"
 #include "platform/core/detail/disk_flush.h"
-#include "platform/core/detail/zip_member_storage.h"
 #include "platform/core/errors.h"
-#include "platform/core/zip_append.h"
-#include "platform/core/zip_command.h"
-#include "platform/core/zip_deflated_archive.h"
-#include "platform/core/zip_reader_cache.h"
+#include "platform/core/zip/archive_lock.h"
+#include "platform/core/zip/detail/zip_member_storage.h"
+#include "platform/core/zip/zip_append.h"
+#include "platform/core/zip/zip_command.h"
+#include "platform/core/zip/zip_deflated_archive.h"
+#include "platform/core/zip/zip_reader_cache.h"
 
 namespace {
 

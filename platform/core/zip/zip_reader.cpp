@@ -1,4 +1,4 @@
-#include "platform/core/zip_reader.h"
+#include "platform/core/zip/zip_reader.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

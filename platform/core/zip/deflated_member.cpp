@@ -1,6 +1,6 @@
-#include "platform/core/deflated_member.h"
+#include "platform/core/zip/deflated_member.h"
 
-#include "platform/core/crc32_table.h"
+#include "platform/core/zip/crc32_table.h"
 
 #include <zlib.h>
 

@@ -14,8 +14,8 @@
 #include <string_view>
 #include <unordered_map>
 
-#include "platform/core/deflated_member.h"
-#include "platform/core/zip_command.h"
+#include "platform/core/zip/deflated_member.h"
+#include "platform/core/zip/zip_command.h"
 
 struct zip;
 

@@ -1,4 +1,4 @@
-#include "platform/core/zip_pkware.h"
+#include "platform/core/zip/zip_pkware.h"
 
 namespace plat {
 

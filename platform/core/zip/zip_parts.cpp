@@ -1,4 +1,4 @@
-#include "platform/core/zip_parts.h"
+#include "platform/core/zip/zip_parts.h"
 
 #include <fcntl.h>
 #include <stdlib.h>
@@ -8,17 +8,17 @@
 #include <cerrno>
 #include <random>
 
-#include "platform/core/archive_lock.h"
 #include "platform/core/clock.h"
 #include "platform/core/detail/disk_flush.h"
 #include "platform/core/errors.h"
 #include "platform/core/file_faults_detail.h"
 #include "platform/core/file_time.h"
 #include "platform/core/owned_fd.h"
-#include "platform/core/zip_command.h"
-#include "platform/core/zip_layout.h"
-#include "platform/core/zip_pkware.h"
-#include "platform/core/zip_reader_cache.h"
+#include "platform/core/zip/archive_lock.h"
+#include "platform/core/zip/zip_command.h"
+#include "platform/core/zip/zip_layout.h"
+#include "platform/core/zip/zip_pkware.h"
+#include "platform/core/zip/zip_reader_cache.h"
 
 namespace plat {
 

@@ -1,4 +1,4 @@
-#include "platform/core/zip_layout.h"
+#include "platform/core/zip/zip_layout.h"
 
 #include <unistd.h>
 

@@ -16,9 +16,9 @@
 #include <unordered_map>
 #include <vector>
 
-#include "platform/core/deflated_member.h"
-#include "platform/core/zip_layout.h"
-#include "platform/core/zip_reader.h"
+#include "platform/core/zip/deflated_member.h"
+#include "platform/core/zip/zip_layout.h"
+#include "platform/core/zip/zip_reader.h"
 
 namespace plat {
 

@@ -1,4 +1,4 @@
-#include "platform/core/zip_reader_cache.h"
+#include "platform/core/zip/zip_reader_cache.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "platform/core/owned_fd.h"
-#include "platform/core/zip_layout.h"
+#include "platform/core/zip/zip_layout.h"
 
 namespace plat {
 

@@ -6,7 +6,7 @@
 #include <span>
 #include <string>
 
-#include "platform/core/deflated_member.h"
+#include "platform/core/zip/deflated_member.h"
 
 namespace plat {
 

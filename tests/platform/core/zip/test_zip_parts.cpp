@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/core/deflated_member.h"
-#include "platform/core/zip_image.h"
-#include "platform/core/zip_parts.h"
+#include "platform/core/zip/deflated_member.h"
+#include "platform/core/zip/zip_image.h"
+#include "platform/core/zip/zip_parts.h"
 #include "support/temp_dir.h"
 #include "zip_test_commands.h"
 

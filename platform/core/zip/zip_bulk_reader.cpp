@@ -1,4 +1,4 @@
-#include "platform/core/zip_bulk_reader.h"
+#include "platform/core/zip/zip_bulk_reader.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -12,9 +12,9 @@
 
 #include "platform/core/errors.h"
 #include "platform/core/owned_fd.h"
-#include "platform/core/zip_command.h"
-#include "platform/core/zip_layout.h"
-#include "platform/core/zip_pkware.h"
+#include "platform/core/zip/zip_command.h"
+#include "platform/core/zip/zip_layout.h"
+#include "platform/core/zip/zip_pkware.h"
 
 namespace plat {
 

@@ -11,11 +11,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/core/deflated_member.h"
 #include "platform/core/text.h"
-#include "platform/core/zip_command.h"
-#include "platform/core/zip_deflated_archive.h"
-#include "platform/core/zip_reader.h"
+#include "platform/core/zip/deflated_member.h"
+#include "platform/core/zip/zip_command.h"
+#include "platform/core/zip/zip_deflated_archive.h"
+#include "platform/core/zip/zip_reader.h"
 #include "support/temp_dir.h"
 #include "zip_test_commands.h"
 
