@@ -7,6 +7,8 @@
 #include <queue>
 #include <vector>
 
+#include "platform/core/record_bytes.h"
+
 namespace {
 
 // --- The deflate format's fixed tables -------------------------------------------------
@@ -365,7 +367,7 @@ std::optional<plat::DeflatedMember> DeflateCatalogBlock(const CatalogBlock& bloc
         std::array<std::uint8_t, kCatalogHeaderSize> counted;
         std::copy(header.begin(), header.end(), counted.begin());
         const std::uint32_t rows = block.RowCount();
-        for (std::size_t i = 0; i < 4; ++i) counted[i] = static_cast<std::uint8_t>(rows >> (8 * i));
+        plat::PutU32(counted, 0, rows);
 
         std::vector<Token> tokens;
         tokens.reserve(std::size_t{rows} * 16 + 1024);

@@ -7,6 +7,7 @@
 
 #include "engine/catalog/catalog_member_decoding.h"
 #include "platform/core/file_time.h"
+#include "platform/core/record_bytes.h"
 #include "platform/core/text.h"
 
 namespace {
@@ -32,9 +33,7 @@ static_assert(kOldNameOffset + kNameSize == kCatalogOldRecordSize);
 static_assert(kFolderSize / 2 - 1 == kCatalogFolderMaxUnits);
 static_assert(kNameSize / 2 - 1 == kCatalogNameMaxUnits);
 
-void PutU32(std::span<std::uint8_t> bytes, std::size_t offset, std::uint32_t value) {
-    for (std::size_t i = 0; i < 4; ++i) bytes[offset + i] = static_cast<std::uint8_t>(value >> (8 * i));
-}
+using plat::PutU32;
 
 // The name as the row stores it: UTF-16 code units; nothing when it holds a NUL or
 // needs more than kCatalogNameMaxUnits of them.

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/core/file_time.h"
+#include "platform/core/record_bytes.h"
 #include "platform/core/text.h"
 
 namespace {
@@ -23,12 +24,8 @@ constexpr std::size_t kOldNameOffset = 2068;
 constexpr std::size_t kNameSize = 2052;
 constexpr std::uint32_t kRowsPerPiece = 32;
 
-std::uint32_t GetU32(const std::uint8_t* bytes) {
-    return std::uint32_t{bytes[0]} | (std::uint32_t{bytes[1]} << 8) | (std::uint32_t{bytes[2]} << 16) |
-           (std::uint32_t{bytes[3]} << 24);
-}
-
-std::uint64_t GetU64(const std::uint8_t* bytes) { return GetU32(bytes) | (std::uint64_t{GetU32(bytes + 4)} << 32); }
+using plat::GetU32;
+using plat::GetU64;
 
 // The first moment of 1900 as a FILETIME: rows dated before it read as time 0.
 std::uint64_t TicksOf1900() {
@@ -48,11 +45,11 @@ struct Shape {
     std::size_t nameOffset = 0;
 };
 
-std::optional<Shape> ShapeOf(const std::uint8_t* header, std::uint64_t memberSize) {
+std::optional<Shape> ShapeOf(std::span<const std::uint8_t, kCatalogHeaderSize> header, std::uint64_t memberSize) {
     Shape shape;
-    shape.rowCount = GetU32(header + kRowCountOffset);
+    shape.rowCount = GetU32(header, kRowCountOffset);
     if (shape.rowCount > kCatalogRowsPerBlock) return std::nullopt;
-    shape.layout = GetU32(header + kLayoutOffset);
+    shape.layout = GetU32(header, kLayoutOffset);
     const bool olderRows = shape.layout < kCatalogFirstShortRowLayout;
     shape.rowSize = olderRows ? kCatalogOldRecordSize : kCatalogRecordSize;
     shape.nameOffset = olderRows ? kOldNameOffset : kNameOffset;
@@ -71,7 +68,7 @@ public:
         if (memberSize < kCatalogHeaderSize) return std::nullopt;
         std::array<std::uint8_t, kCatalogHeaderSize> header;
         if (!read(header)) return std::nullopt;
-        const auto shape = ShapeOf(header.data(), memberSize);
+        const auto shape = ShapeOf(header, memberSize);
         if (!shape) return std::nullopt;
         crc_ = checksum_ ? plat::Crc32(0, header) : 0;
 
@@ -98,17 +95,19 @@ public:
 private:
     bool AddRow(const std::uint8_t* row, const Shape& shape, DecodedCatalogMember& member) {
         const std::uint8_t* const name = row + shape.nameOffset;
+        const std::span<const std::uint8_t> nameField(name, kNameSize);
         std::size_t units = 0;
         bool ascii = true;
         for (; units < kNameSize / 2; ++units) {
-            const unsigned unit = name[2 * units] | (name[2 * units + 1] << 8);
+            const unsigned unit = plat::GetU16(nameField, 2 * units);
             if (unit == 0) break;
             ascii = ascii && unit < 0x80;
         }
         if (units == kNameSize / 2) return false;  // no NUL inside the field
         const std::size_t nameEnd = shape.nameOffset + 2 * units + 2;
 
-        const std::uint64_t ticks = GetU64(row + kTimeOffset);
+        const std::span<const std::uint8_t> fields(row, shape.rowSize);
+        const std::uint64_t ticks = GetU64(fields, kTimeOffset);
         // A time the calendar cannot hold: the row cannot be trusted.
         if (ticks > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) return false;
         static const std::uint64_t kTicksOf1900 = TicksOf1900();
@@ -123,14 +122,14 @@ private:
             utf8_.resize(units);
             for (std::size_t i = 0; i < units; ++i) utf8_[i] = static_cast<char>(name[2 * i]);
         } else {
-            const std::wstring wide = plat::ReadUtf16Field(std::span<const std::uint8_t>(name, kNameSize));
+            const std::wstring wide = plat::ReadUtf16Field(nameField);
             utf8_ = plat::WideToUtf8(wide);
             if (canonical) {
                 // Spelled as the writer would spell the name it reads as.
                 const std::u16string again = plat::WideToUtf16(plat::Utf8ToWide(utf8_));
                 canonical = again.size() == units;
                 for (std::size_t i = 0; canonical && i < units; ++i) {
-                    canonical = again[i] == static_cast<char16_t>(name[2 * i] | (name[2 * i + 1] << 8));
+                    canonical = again[i] == plat::GetU16(nameField, 2 * i);
                 }
             }
         }
@@ -146,8 +145,8 @@ private:
         }
         member.canonical = canonical;
 
-        const ULONGLONG size = (ULONGLONG{GetU32(row + kSizeHighOffset)} << 32) | GetU32(row + kSizeLowOffset);
-        member.rows.Add(utf8_, size, GetU32(row + kAttributesOffset), time);
+        const ULONGLONG size = (ULONGLONG{GetU32(fields, kSizeHighOffset)} << 32) | GetU32(fields, kSizeLowOffset);
+        member.rows.Add(utf8_, size, GetU32(fields, kAttributesOffset), time);
         return true;
     }
 

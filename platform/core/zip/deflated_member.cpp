@@ -1,9 +1,11 @@
 #include "platform/core/zip/deflated_member.h"
 
+#include "platform/core/record_bytes.h"
 #include "platform/core/zip/crc32_table.h"
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <limits>
 #include <new>
 #include <vector>
@@ -27,8 +29,7 @@ std::uint32_t Crc32(std::uint32_t crc, std::span<const std::uint8_t> bytes) {
         const std::uint8_t* p = bytes.data();
         std::size_t n = bytes.size();
         for (; n >= 8; n -= 8, p += 8) {
-            const std::uint32_t low = reg ^ (std::uint32_t{p[0]} | (std::uint32_t{p[1]} << 8) |
-                                             (std::uint32_t{p[2]} << 16) | (std::uint32_t{p[3]} << 24));
+            const std::uint32_t low = reg ^ GetU32(std::span(p, 4), 0);
             reg = kTables[7][low & 0xFF] ^ kTables[6][(low >> 8) & 0xFF] ^ kTables[5][(low >> 16) & 0xFF] ^
                   kTables[4][low >> 24] ^ kTables[3][p[4]] ^ kTables[2][p[5]] ^ kTables[1][p[6]] ^ kTables[0][p[7]];
         }
@@ -69,8 +70,8 @@ std::uint32_t Crc32Zeros(std::uint32_t crc, std::size_t count) {
     return static_cast<std::uint32_t>(crc32_combine_op(crc, runs.alone[count], runs.shift[count]));
 }
 
-MemberDeflater::MemberDeflater() : stream_(new (std::nothrow) z_stream{}) {
-    failed_ = !stream_ || deflateInit2(stream_.get(), Z_BEST_SPEED, Z_DEFLATED, kRawWindowBits, kMemoryLevel,
+MemberDeflater::MemberDeflater(int level) : stream_(new (std::nothrow) z_stream{}) {
+    failed_ = !stream_ || deflateInit2(stream_.get(), std::clamp(level, 1, 9), Z_DEFLATED, kRawWindowBits, kMemoryLevel,
                                        Z_DEFAULT_STRATEGY) != Z_OK;
     if (failed_) stream_.reset();
 }

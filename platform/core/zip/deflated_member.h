@@ -21,10 +21,10 @@ struct DeflatedMember {
     std::uint64_t size = 0;          // length of the inflated bytes
 };
 
-// Deflates bytes handed over in pieces, at the fastest level.
+// Deflates bytes handed over in pieces, at the fastest level unless told another (1..9).
 class MemberDeflater {
 public:
-    MemberDeflater();
+    explicit MemberDeflater(int level = 1);
     ~MemberDeflater();
     MemberDeflater(const MemberDeflater&) = delete;
     MemberDeflater& operator=(const MemberDeflater&) = delete;

@@ -3,7 +3,6 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <zip.h>
 
 #include <algorithm>
 #include <atomic>
@@ -19,8 +18,8 @@
 #include "platform/core/errors.h"
 #include "platform/core/file_faults_detail.h"
 #include "platform/core/owned_fd.h"
-#include "platform/core/zip/detail/zip_member_storage.h"
 #include "platform/core/zip/zip_layout.h"
+#include "platform/core/zip/zip_parts.h"
 #include "platform/core/zip/zip_reader.h"
 
 namespace plat {
@@ -60,49 +59,31 @@ struct MadeMember {
     std::vector<std::uint8_t> entry;  // its central directory entry, local offset 0
 };
 
-std::optional<std::vector<std::uint8_t>> SourceBytes(zip_source_t* source) {
-    if (zip_source_open(source) != 0) return std::nullopt;
-    std::vector<std::uint8_t> bytes;
-    std::uint8_t chunk[16384];
-    zip_int64_t got = 0;
-    while ((got = zip_source_read(source, chunk, sizeof chunk)) > 0) bytes.insert(bytes.end(), chunk, chunk + got);
-    zip_source_close(source);
-    if (got < 0) return std::nullopt;
-    return bytes;
-}
-
-// The member as a rewrite through libzip would store it: made by libzip as the only member
-// of an archive in memory, then taken apart into its stored bytes and its entry.
+// The member as every writer here makes it (zip_parts.h): deflated at the command's level
+// (0 stores it as it is) and encrypted when the command says so.
 std::optional<MadeMember> MakeMember(const ZipCommand& cmd) {
-    zip_error_t error;
-    zip_error_init(&error);
-    zip_source_t* memory = zip_source_buffer_create(nullptr, 0, 0, &error);
-    zip_t* archive = memory ? zip_open_from_source(memory, ZIP_TRUNCATE, &error) : nullptr;
-    zip_error_fini(&error);
-    if (archive == nullptr) {
-        if (memory) zip_source_free(memory);
+    const std::span<const std::uint8_t> bytes(static_cast<const std::uint8_t*>(cmd.block), cmd.blockSize);
+    const char* password = cmd.passwordOn != 0 ? cmd.password : nullptr;
+    try {
+        ZipPart part;
+        if (cmd.compressionLevel == 0) {
+            part = MakeStoredPart(cmd.memberName, bytes, password);
+        } else {
+            MemberDeflater deflater(static_cast<int>(std::min<DWORD>(cmd.compressionLevel, 9)));
+            std::optional<DeflatedMember> deflated;
+            if (deflater.Add(bytes)) deflated = deflater.Finish();
+            if (!deflated) return std::nullopt;
+            part = MakeDeflatedPart(cmd.memberName, *deflated, password);
+        }
+        const ZipDosStamp stamp = ZipDosStamp::Now();
+        MadeMember made;
+        AppendZipLocalHeader(made.local, part, stamp);
+        made.local.insert(made.local.end(), part.data.begin(), part.data.end());
+        AppendZipDirectoryEntry(made.entry, part, stamp, 0);
+        return made;
+    } catch (const std::bad_alloc&) {
         return std::nullopt;
     }
-    zip_source_keep(memory);  // kept past zip_close to read what was written into it
-    zip_source_t* block = zip_source_buffer(archive, cmd.block, cmd.blockSize, 0);
-    const zip_int64_t index = block ? zip_file_add(archive, cmd.memberName, block, ZIP_FL_ENC_GUESS) : -1;
-    if (block && index < 0) zip_source_free(block);
-    const bool written = index >= 0 && detail::SetMemberStorage(archive, static_cast<zip_uint64_t>(index), cmd) &&
-                         zip_close(archive) == 0;
-    if (!written) zip_discard(archive);
-    std::optional<std::vector<std::uint8_t>> bytes = written ? SourceBytes(memory) : std::nullopt;
-    zip_source_free(memory);
-    if (!bytes || bytes->size() < kZipEndRecordSize) return std::nullopt;
-
-    const std::span<const std::uint8_t> end = std::span<const std::uint8_t>(*bytes).last(kZipEndRecordSize);
-    const std::uint64_t directorySize = end[12] | (end[13] << 8) | (end[14] << 16) | (std::uint64_t{end[15]} << 24);
-    const std::uint64_t directoryOffset = end[16] | (end[17] << 8) | (end[18] << 16) | (std::uint64_t{end[19]} << 24);
-    if (directoryOffset + directorySize + kZipEndRecordSize != bytes->size()) return std::nullopt;
-    MadeMember made;
-    made.local.assign(bytes->begin(), bytes->begin() + static_cast<std::ptrdiff_t>(directoryOffset));
-    made.entry.assign(bytes->begin() + static_cast<std::ptrdiff_t>(directoryOffset), bytes->end() - kZipEndRecordSize);
-    if (!ParseZipDirectory(made.entry, 1)) return std::nullopt;
-    return made;
 }
 
 // --- The archive's layout --------------------------------------------------------------------
@@ -183,9 +164,11 @@ std::optional<Layout> ReadLayout(int fd, std::uint64_t fileSize) {
         layout.names.emplace(entry.name);
     }
     if (last) {
-        const std::optional<std::uint64_t> end = ZipMemberEnd(fd, *last);
-        if (!end || *end > tail->directoryOffset) return std::nullopt;
-        layout.freeStart = *end;
+        const std::optional<ZipMemberExtent> extent = LocateZipMember(
+            *last, tail->directoryOffset,
+            [fd](std::span<std::uint8_t> bytes, std::uint64_t offset) { return ReadFileAt(fd, bytes, offset); });
+        if (!extent) return std::nullopt;
+        layout.freeStart = extent->end;
     }
     return layout;
 }

@@ -20,17 +20,10 @@ namespace plat {
 
 namespace {
 
-constexpr std::uint32_t kLocalHeaderSignature = 0x04034b50;
-constexpr std::uint16_t kEncryptedFlag = 0x0001;
-constexpr std::uint16_t kDataDescriptorFlag = 0x0008;
-constexpr std::uint16_t kStored = 0;
-constexpr std::uint16_t kDeflated = 8;
 // A local header's name and extra field may each be this long, and a data descriptor follows.
-constexpr std::uint64_t kLongestLocalOverhead = kZipLocalHeaderSize + 2 * 0xFFFF + 16;
+constexpr std::uint64_t kLongestLocalOverhead = kZipLocalHeaderSize + 2 * kZipLongestField + kZipDescriptorSize + 4;
 constexpr std::size_t kMembersPerThread = 2048;
 constexpr unsigned kMostThreads = 8;
-
-std::uint16_t U16(const std::uint8_t* b) { return static_cast<std::uint16_t>(b[0] | (b[1] << 8)); }
 
 struct Chosen {
     const ZipDirectoryEntry* entry;
@@ -49,29 +42,30 @@ public:
     MemberDecoder(const MemberDecoder&) = delete;
     MemberDecoder& operator=(const MemberDecoder&) = delete;
 
-    // The member's bytes, or nothing when it is not sound. `stored` holds the file from `base` on.
+    // The member's bytes, or nothing when it is not sound. `stored` holds the file from
+    // `base` on, up to where the central directory begins or further than any chosen
+    // member reaches.
     std::optional<std::span<const std::uint8_t>> Decode(const ZipDirectoryEntry& entry,
                                                         std::span<const std::uint8_t> stored, std::uint64_t base) {
         if (!ready_ || entry.size > out_.size() || entry.localOffset < base) return std::nullopt;
-        const std::uint64_t header = entry.localOffset - base;
-        if (header + kZipLocalHeaderSize > stored.size()) return std::nullopt;
-        const std::uint8_t* local = stored.data() + header;
-        if ((local[0] | (local[1] << 8) | (local[2] << 16) | (std::uint32_t{local[3]} << 24)) !=
-            kLocalHeaderSignature) {
-            return std::nullopt;
-        }
-        const std::uint64_t data = header + kZipLocalHeaderSize + U16(local + 26) + U16(local + 28);
-        if (data + entry.compressedSize > stored.size()) return std::nullopt;
-        std::span<const std::uint8_t> input = stored.subspan(static_cast<std::size_t>(data), entry.compressedSize);
-        if (entry.flags & kEncryptedFlag) {
-            if (!Decrypt(entry, input)) return std::nullopt;
+        const ZipByteReader read = [&stored, base](std::span<std::uint8_t> bytes, std::uint64_t offset) {
+            const std::uint64_t at = offset - base;
+            if (offset < base || at > stored.size() || stored.size() - at < bytes.size()) return false;
+            std::copy_n(stored.begin() + static_cast<std::ptrdiff_t>(at), bytes.size(), bytes.begin());
+            return true;
+        };
+        const std::optional<ZipMemberExtent> extent = LocateZipMember(entry, base + stored.size(), read);
+        if (!extent) return std::nullopt;
+        std::span<const std::uint8_t> input = stored.subspan(extent->data - base, entry.compressedSize);
+        if (entry.Encrypted()) {
+            if (!DecryptPkwareMember(entry, input, password_, plain_)) return std::nullopt;
             input = plain_;
         }
         const std::span<std::uint8_t> out(out_.data(), entry.size);
-        if (entry.method == kStored) {
+        if (entry.method == kZipStoredMethod) {
             if (input.size() != entry.size) return std::nullopt;
             std::copy(input.begin(), input.end(), out.begin());
-        } else if (entry.method != kDeflated || !Inflate(input, out)) {
+        } else if (entry.method != kZipDeflatedMethod || !Inflate(input, out)) {
             return std::nullopt;
         }
         const auto crc = static_cast<std::uint32_t>(crc32_z(0, out.data(), out.size()));
@@ -80,20 +74,6 @@ public:
     }
 
 private:
-    bool Decrypt(const ZipDirectoryEntry& entry, std::span<const std::uint8_t> cipher) {
-        if (password_ == nullptr || cipher.size() < kPkwareHeaderSize) return false;
-        PkwareCipher keys(password_);
-        std::uint8_t check = 0;
-        for (std::size_t i = 0; i < kPkwareHeaderSize; ++i) check = keys.Decrypt(cipher[i]);
-        // The header's last byte tells a wrong password: the checksum's top byte, or the
-        // time's when the sizes follow the data.
-        const bool timeChecked = (entry.flags & kDataDescriptorFlag) != 0 && check == (entry.modifiedTime >> 8);
-        if (check != (entry.crc >> 24) && !timeChecked) return false;
-        plain_.resize(cipher.size() - kPkwareHeaderSize);
-        keys.Decrypt(cipher.subspan(kPkwareHeaderSize), plain_);
-        return true;
-    }
-
     // The stream must inflate to exactly `out` and end exactly at the end of `input`.
     bool Inflate(std::span<const std::uint8_t> input, std::span<std::uint8_t> out) {
         if (inflateReset(&stream_) != Z_OK) return false;

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <new>
 
@@ -13,15 +14,6 @@
 namespace plat {
 
 namespace {
-
-constexpr std::uint32_t kLocalHeaderSignature = 0x04034b50;
-constexpr std::uint32_t kDescriptorSignature = 0x08074b50;
-constexpr std::uint16_t kDataDescriptorFlag = 0x0008;
-constexpr std::uint16_t kStoredMethod = 0;
-constexpr std::uint16_t kDeflatedMethod = 8;
-
-std::uint16_t U16(const std::uint8_t* b) { return static_cast<std::uint16_t>(b[0] | (b[1] << 8)); }
-std::uint32_t U32(const std::uint8_t* b) { return U16(b) | (static_cast<std::uint32_t>(U16(b + 2)) << 16); }
 
 long long Nanoseconds(const timespec& t) { return static_cast<long long>(t.tv_sec) * 1000000000LL + t.tv_nsec; }
 
@@ -61,25 +53,20 @@ ZipImage::Outcome ZipImage::Read(const std::string& path, std::unique_ptr<ZipIma
     if (!entries) return Outcome::kNotPlain;
 
     made->members_.reserve(entries->size());
+    const ZipByteReader read = [&all](std::span<std::uint8_t> bytes, std::uint64_t offset) {
+        if (offset > all.size() || all.size() - offset < bytes.size()) return false;
+        std::copy_n(all.begin() + static_cast<std::ptrdiff_t>(offset), bytes.size(), bytes.begin());
+        return true;
+    };
     for (std::size_t i = 0; i < entries->size(); ++i) {
         const ZipDirectoryEntry& entry = (*entries)[i];
         const std::size_t entryEnd = i + 1 < entries->size() ? (*entries)[i + 1].entryOffset : directory.size();
-        const std::uint64_t local = entry.localOffset;
-        if (local + kZipLocalHeaderSize > tail->directoryOffset) return Outcome::kNotPlain;
-        const std::uint8_t* header = all.data() + local;
-        if (U32(header) != kLocalHeaderSignature) return Outcome::kNotPlain;
-        const std::uint64_t data = local + kZipLocalHeaderSize + U16(header + 26) + U16(header + 28);
-        std::uint64_t end = data + entry.compressedSize;
-        if (end > tail->directoryOffset) return Outcome::kNotPlain;
-        if (entry.flags & kDataDescriptorFlag) {
-            if (end + 12 > tail->directoryOffset) return Outcome::kNotPlain;
-            end += U32(all.data() + end) == kDescriptorSignature ? 16 : 12;
-            if (end > tail->directoryOffset) return Outcome::kNotPlain;
-        }
+        const std::optional<ZipMemberExtent> extent = LocateZipMember(entry, tail->directoryOffset, read);
+        if (!extent) return Outcome::kNotPlain;
         Member member;
         member.entry = entry;
-        member.stored = all.subspan(static_cast<std::size_t>(local), static_cast<std::size_t>(end - local));
-        member.data = all.subspan(static_cast<std::size_t>(data), entry.compressedSize);
+        member.stored = all.subspan(entry.localOffset, static_cast<std::size_t>(extent->end - entry.localOffset));
+        member.data = all.subspan(static_cast<std::size_t>(extent->data), entry.compressedSize);
         member.directory = directory.subspan(entry.entryOffset, entryEnd - entry.entryOffset);
         made->members_.push_back(member);
         made->indexByName_.try_emplace(entry.name, i);
@@ -95,27 +82,14 @@ std::optional<std::size_t> ZipImage::Find(std::string_view name) const {
 }
 
 bool ZipImage::Decrypt(const Member& member, const char* password, std::vector<std::uint8_t>& out) const {
-    if (!member.Encrypted()) {
-        out.assign(member.data.begin(), member.data.end());
-        return true;
-    }
-    if (password == nullptr || member.data.size() < kPkwareHeaderSize) return false;
-    PkwareCipher cipher(password);
-    std::uint8_t check = 0;
-    for (std::size_t i = 0; i < kPkwareHeaderSize; ++i) check = cipher.Decrypt(member.data[i]);
-    // The header's last byte is the checksum's top byte, or the time's when the sizes
-    // follow the data.
-    const bool timeChecked =
-        (member.entry.flags & kDataDescriptorFlag) != 0 && check == (member.entry.modifiedTime >> 8);
-    if (check != (member.entry.crc >> 24) && !timeChecked) return false;
-    out.resize(member.data.size() - kPkwareHeaderSize);
-    cipher.Decrypt(member.data.subspan(kPkwareHeaderSize), out);
+    if (member.entry.Encrypted()) return DecryptPkwareMember(member.entry, member.data, password, out);
+    out.assign(member.data.begin(), member.data.end());
     return true;
 }
 
 bool ZipImage::Deflated(std::size_t index, const char* password, DeflatedMember& out) const {
     const Member& member = members_[index];
-    if (member.entry.method != kDeflatedMethod || !Decrypt(member, password, out.data)) return false;
+    if (member.entry.method != kZipDeflatedMethod || !Decrypt(member, password, out.data)) return false;
     out.crc = member.entry.crc;
     out.size = member.entry.size;
     return true;
@@ -123,7 +97,7 @@ bool ZipImage::Deflated(std::size_t index, const char* password, DeflatedMember&
 
 bool ZipImage::Stored(std::size_t index, const char* password, std::vector<std::uint8_t>& out) const {
     const Member& member = members_[index];
-    return member.entry.method == kStoredMethod && Decrypt(member, password, out) && out.size() == member.entry.size;
+    return member.entry.method == kZipStoredMethod && Decrypt(member, password, out) && out.size() == member.entry.size;
 }
 
 }  // namespace plat

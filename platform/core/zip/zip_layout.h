@@ -10,19 +10,15 @@
 // the general way through libzip.
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string_view>
 #include <vector>
 
-namespace plat {
+#include "platform/core/zip/zip_format.h"
 
-inline constexpr std::size_t kZipEndRecordSize = 22;
-inline constexpr std::size_t kZip64EndRecordsSize = 56 + 20 + 22;  // record, locator, classic end record
-inline constexpr std::size_t kZipCentralEntrySize = 46;            // before name, extra field and comment
-inline constexpr std::size_t kZipLocalHeaderSize = 30;             // before name and extra field
-// The classic end record counts members in 16 bits; from this many on the ZIP64 records are needed.
-inline constexpr std::uint64_t kZipClassicMemberLimit = 0xFFFF;
+namespace plat {
 
 struct ZipTail {
     std::uint64_t memberCount = 0;
@@ -52,6 +48,7 @@ struct ZipDirectoryEntry {
     std::uint32_t size = 0;
     std::uint32_t localOffset = 0;
     std::size_t entryOffset = 0;  // where the entry begins in the directory's bytes
+    bool Encrypted() const { return (flags & kZipEncryptedFlag) != 0; }
 };
 
 // The entries of a central directory of `count` entries. Nothing when the bytes do not
@@ -62,10 +59,21 @@ std::optional<std::vector<ZipDirectoryEntry>> ParseZipDirectory(std::span<const 
 // Sets the local header offset of a central directory entry held in `entry`.
 void SetZipEntryLocalOffset(std::span<std::uint8_t> entry, std::uint32_t offset);
 
-// The offset just past the stored bytes of the member whose local header stands at
-// `entry.localOffset` in `fd` (header, name, extra field, data and data descriptor), or
-// nothing when the header is not there or not in the plain form.
-std::optional<std::uint64_t> ZipMemberEnd(int fd, const ZipDirectoryEntry& entry);
+// Where a member's parts lie in the archive.
+struct ZipMemberExtent {
+    std::uint64_t data = 0;  // its stored data, with its encryption header when encrypted
+    std::uint64_t end = 0;   // just past its data descriptor, or its data when it has none
+};
+
+// Reads exactly `bytes.size()` bytes at an offset of the archive; false when they are not there.
+using ZipByteReader = std::function<bool(std::span<std::uint8_t> bytes, std::uint64_t offset)>;
+
+// The extent of the member whose local header stands at `entry.localOffset`: header, name,
+// extra field, `entry.compressedSize` bytes of data and the data descriptor when the entry
+// says one follows. Nothing when the header is not there or any part reaches past `limit`
+// (where the central directory begins).
+std::optional<ZipMemberExtent> LocateZipMember(const ZipDirectoryEntry& entry, std::uint64_t limit,
+                                               const ZipByteReader& read);
 
 // pread/pwrite of the whole span, going on after short transfers and interruptions. False
 // (errno set) on failure; a read that meets the end of the file fails with EIO.

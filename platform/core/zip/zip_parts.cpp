@@ -6,7 +6,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <random>
 
 #include "platform/core/clock.h"
 #include "platform/core/detail/disk_flush.h"
@@ -14,8 +13,10 @@
 #include "platform/core/file_faults_detail.h"
 #include "platform/core/file_time.h"
 #include "platform/core/owned_fd.h"
+#include "platform/core/record_bytes.h"
 #include "platform/core/zip/archive_lock.h"
 #include "platform/core/zip/zip_command.h"
+#include "platform/core/zip/zip_deflated_archive.h"
 #include "platform/core/zip/zip_layout.h"
 #include "platform/core/zip/zip_pkware.h"
 #include "platform/core/zip/zip_reader_cache.h"
@@ -24,51 +25,25 @@ namespace plat {
 
 namespace {
 
-constexpr std::uint32_t kLocalHeaderSignature = 0x04034b50;
-constexpr std::uint32_t kCentralEntrySignature = 0x02014b50;
-constexpr std::uint16_t kEncryptedFlag = 0x0001;
-constexpr std::uint16_t kDeflatedMethod = 8;
 constexpr std::uint16_t kVersionNeeded = 20;
 constexpr std::uint16_t kMadeByUnix = (3 << 8) | 20;
 constexpr std::uint32_t kRegularFileMode = 0100644;
 constexpr std::uint64_t kLargest32 = 0xFFFFFFFF;
 constexpr std::size_t kWriteChunk = 1 << 20;
 
-void Put16(std::vector<std::uint8_t>& out, std::uint32_t value) {
-    out.push_back(static_cast<std::uint8_t>(value));
-    out.push_back(static_cast<std::uint8_t>(value >> 8));
-}
-
-void Put32(std::vector<std::uint8_t>& out, std::uint32_t value) {
-    Put16(out, value & 0xFFFF);
-    Put16(out, value >> 16);
-}
-
-struct DosStamp {
-    WORD date = 0;
-    WORD time = 0;
-};
-
-DosStamp Now() {
-    DosStamp stamp;
-    const FILETIME now = NowLocalFileTime();
-    if (!FileTimeToDosDateTime(&now, &stamp.date, &stamp.time)) stamp = {0x21, 0};  // 1980-01-01
-    return stamp;
-}
-
 // The fields a new part's local header and its directory entry share, from the version
 // needed on.
-void PutCommonFields(std::vector<std::uint8_t>& out, const ZipPart& part, const DosStamp& stamp) {
-    Put16(out, kVersionNeeded);
-    Put16(out, part.encrypted ? kEncryptedFlag : 0);
-    Put16(out, kDeflatedMethod);
-    Put16(out, stamp.time);
-    Put16(out, stamp.date);
-    Put32(out, part.crc);
-    Put32(out, static_cast<std::uint32_t>(part.data.size()));
-    Put32(out, static_cast<std::uint32_t>(part.size));
-    Put16(out, static_cast<std::uint32_t>(part.name.size()));
-    Put16(out, 0);  // no extra field
+void AppendCommonFields(std::vector<std::uint8_t>& out, const ZipPart& part, const ZipDosStamp& stamp) {
+    AppendU16(out, kVersionNeeded);
+    AppendU16(out, part.encrypted ? kZipEncryptedFlag : 0);
+    AppendU16(out, part.method);
+    AppendU16(out, stamp.time);
+    AppendU16(out, stamp.date);
+    AppendU32(out, part.crc);
+    AppendU32(out, static_cast<std::uint32_t>(part.data.size()));
+    AppendU32(out, static_cast<std::uint32_t>(part.size));
+    AppendU16(out, static_cast<std::uint16_t>(part.name.size()));
+    AppendU16(out, 0);  // no extra field
 }
 
 // Writes everything handed to it, in chunks; false (errno set) once a write failed.
@@ -110,7 +85,7 @@ bool WriteParts(int fd, std::span<const ZipPart> parts) {
     Output out(fd);
     std::vector<std::uint8_t> directory;
     std::vector<std::uint8_t> header;
-    const DosStamp stamp = Now();
+    const ZipDosStamp stamp = ZipDosStamp::Now();
     for (const ZipPart& part : parts) {
         const std::uint64_t offset = out.offset();
         if (offset > kLargest32) {
@@ -125,20 +100,9 @@ bool WriteParts(int fd, std::span<const ZipPart> parts) {
             continue;
         }
         header.clear();
-        Put32(header, kLocalHeaderSignature);
-        PutCommonFields(header, part, stamp);
-        header.insert(header.end(), part.name.begin(), part.name.end());
+        AppendZipLocalHeader(header, part, stamp);
         if (!out.Add(header) || !out.Add(part.data)) return false;
-
-        Put32(directory, kCentralEntrySignature);
-        Put16(directory, kMadeByUnix);
-        PutCommonFields(directory, part, stamp);
-        Put16(directory, 0);                       // no comment
-        Put16(directory, 0);                       // disk 0
-        Put16(directory, 0);                       // internal attributes
-        Put32(directory, kRegularFileMode << 16);  // external attributes: a plain file
-        Put32(directory, static_cast<std::uint32_t>(offset));
-        directory.insert(directory.end(), part.name.begin(), part.name.end());
+        AppendZipDirectoryEntry(directory, part, stamp, static_cast<std::uint32_t>(offset));
     }
     ZipTail tail;
     tail.memberCount = parts.size();
@@ -150,32 +114,58 @@ bool WriteParts(int fd, std::span<const ZipPart> parts) {
 }
 
 bool FitsThePlainForm(const ZipPart& part) {
-    if (part.name.empty() || part.name.size() > 0xFFFF) return false;
+    if (part.name.empty() || part.name.size() > kZipLongestField) return false;
     if (part.stored) return true;
     return part.data.size() < kLargest32 && part.size < kLargest32;
 }
 
 }  // namespace
 
+ZipDosStamp ZipDosStamp::Now() {
+    ZipDosStamp stamp;
+    const FILETIME now = NowLocalFileTime();
+    if (!FileTimeToDosDateTime(&now, &stamp.date, &stamp.time)) stamp = ZipDosStamp{};
+    return stamp;
+}
+
+void AppendZipLocalHeader(std::vector<std::uint8_t>& out, const ZipPart& part, const ZipDosStamp& stamp) {
+    AppendU32(out, kZipLocalHeaderSignature);
+    AppendCommonFields(out, part, stamp);
+    out.insert(out.end(), part.name.begin(), part.name.end());
+}
+
+void AppendZipDirectoryEntry(std::vector<std::uint8_t>& out, const ZipPart& part, const ZipDosStamp& stamp,
+                             std::uint32_t localOffset) {
+    AppendU32(out, kZipCentralEntrySignature);
+    AppendU16(out, kMadeByUnix);
+    AppendCommonFields(out, part, stamp);
+    AppendU16(out, 0);                       // no comment
+    AppendU16(out, 0);                       // disk 0
+    AppendU16(out, 0);                       // internal attributes
+    AppendU32(out, kRegularFileMode << 16);  // external attributes: a plain file
+    AppendU32(out, localOffset);
+    out.insert(out.end(), part.name.begin(), part.name.end());
+}
+
 ZipPart MakeDeflatedPart(std::string name, const DeflatedMember& member, const char* password) {
     ZipPart part;
     part.name = std::move(name);
     part.crc = member.crc;
     part.size = member.size;
-    if (password == nullptr) {
-        part.data = member.data;
-        return part;
-    }
-    part.encrypted = true;
-    part.data.resize(kPkwareHeaderSize + member.data.size());
-    std::random_device entropy;
-    std::uint8_t head[kPkwareHeaderSize];
-    for (std::size_t i = 0; i + 1 < kPkwareHeaderSize; ++i) head[i] = static_cast<std::uint8_t>(entropy());
-    // No sizes follow the data, so the last byte is the checksum's top byte.
-    head[kPkwareHeaderSize - 1] = static_cast<std::uint8_t>(member.crc >> 24);
-    PkwareCipher cipher(password);
-    cipher.Encrypt(head, std::span(part.data).first(kPkwareHeaderSize));
-    cipher.Encrypt(member.data, std::span(part.data).subspan(kPkwareHeaderSize));
+    part.encrypted = password != nullptr;
+    part.data = password ? EncryptPkwareMember(member.data, member.crc, password) : member.data;
+    return part;
+}
+
+ZipPart MakeStoredPart(std::string name, std::span<const std::uint8_t> bytes, const char* password) {
+    ZipPart part;
+    part.name = std::move(name);
+    part.crc = Crc32(0, bytes);
+    part.size = bytes.size();
+    part.method = kZipStoredMethod;
+    part.encrypted = password != nullptr;
+    part.data = password ? EncryptPkwareMember(bytes, part.crc, password)
+                         : std::vector<std::uint8_t>(bytes.begin(), bytes.end());
     return part;
 }
 
@@ -205,6 +195,25 @@ int WriteZipParts(const std::string& path, std::span<const ZipPart> parts) {
         return kZipWriteFailed;
     }
     return detail::SyncToDisk(FolderOf(target), O_RDONLY | O_DIRECTORY) ? kZipOk : kZipWriteFailed;
+}
+
+int WriteDeflatedArchive(const std::string& path, std::span<const NamedDeflatedMember> members, const char* password) {
+    if (path.empty() || members.empty()) return kZipBadCommand;
+    std::vector<ZipPart> parts;
+    try {
+        parts.reserve(members.size());
+        for (const NamedDeflatedMember& named : members) {
+            if (named.member == nullptr || named.member->size > kMaxArchiveMemberSize ||
+                named.member->data.size() > kMaxArchiveMemberSize) {
+                return kZipBadCommand;
+            }
+            parts.push_back(MakeDeflatedPart(named.name, *named.member, password));
+        }
+    } catch (const std::bad_alloc&) {
+        SetLastErrorFromErrno(ENOMEM);
+        return kZipWriteFailed;
+    }
+    return WriteZipParts(path, parts);
 }
 
 }  // namespace plat

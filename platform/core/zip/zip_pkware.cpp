@@ -1,5 +1,7 @@
 #include "platform/core/zip/zip_pkware.h"
 
+#include <random>
+
 namespace plat {
 
 PkwareCipher::PkwareCipher(const char* password) {
@@ -12,6 +14,34 @@ void PkwareCipher::Decrypt(std::span<const std::uint8_t> in, std::span<std::uint
 
 void PkwareCipher::Encrypt(std::span<const std::uint8_t> in, std::span<std::uint8_t> out) {
     for (std::size_t i = 0; i < in.size(); ++i) out[i] = Encrypt(in[i]);
+}
+
+bool DecryptPkwareMember(const ZipDirectoryEntry& entry, std::span<const std::uint8_t> stored, const char* password,
+                         std::vector<std::uint8_t>& plain) {
+    if (password == nullptr || stored.size() < kPkwareHeaderSize) return false;
+    PkwareCipher cipher(password);
+    std::uint8_t check = 0;
+    for (std::size_t i = 0; i < kPkwareHeaderSize; ++i) check = cipher.Decrypt(stored[i]);
+    // The header's last byte is the checksum's top byte, or the time's when the sizes
+    // follow the data.
+    const bool timeChecked = (entry.flags & kZipDataDescriptorFlag) != 0 && check == (entry.modifiedTime >> 8);
+    if (check != (entry.crc >> 24) && !timeChecked) return false;
+    plain.resize(stored.size() - kPkwareHeaderSize);
+    cipher.Decrypt(stored.subspan(kPkwareHeaderSize), plain);
+    return true;
+}
+
+std::vector<std::uint8_t> EncryptPkwareMember(std::span<const std::uint8_t> data, std::uint32_t crc,
+                                              const char* password) {
+    std::vector<std::uint8_t> stored(kPkwareHeaderSize + data.size());
+    std::random_device entropy;
+    std::uint8_t head[kPkwareHeaderSize];
+    for (std::size_t i = 0; i + 1 < kPkwareHeaderSize; ++i) head[i] = static_cast<std::uint8_t>(entropy());
+    head[kPkwareHeaderSize - 1] = static_cast<std::uint8_t>(crc >> 24);
+    PkwareCipher cipher(password);
+    cipher.Encrypt(head, std::span(stored).first(kPkwareHeaderSize));
+    cipher.Encrypt(data, std::span(stored).subspan(kPkwareHeaderSize));
+    return stored;
 }
 
 }  // namespace plat

@@ -7,8 +7,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <vector>
 
 #include "platform/core/zip/crc32_table.h"
+#include "platform/core/zip/zip_layout.h"
 
 namespace plat {
 
@@ -48,5 +50,17 @@ private:
 
     std::uint32_t keys_[3] = {0x12345678u, 0x23456789u, 0x34567890u};
 };
+
+// The stored data of the encrypted member `entry` (its encryption header first) decrypted
+// with `password` into `plain`. False when the data is shorter than the header or the
+// header's last byte shows a wrong password; `plain` then holds unspecified bytes.
+bool DecryptPkwareMember(const ZipDirectoryEntry& entry, std::span<const std::uint8_t> stored, const char* password,
+                         std::vector<std::uint8_t>& plain);
+
+// `data` encrypted with `password` behind a new encryption header, for a member whose
+// checksum is `crc` and whose sizes stand before its data (no data descriptor). Throws
+// std::bad_alloc when memory runs out.
+std::vector<std::uint8_t> EncryptPkwareMember(std::span<const std::uint8_t> data, std::uint32_t crc,
+                                              const char* password);
 
 }  // namespace plat
