@@ -201,7 +201,6 @@ std::optional<DecodedCatalogMember> DecodeImageMember(const SideToRead& read, st
     if (image.member(index).entry.method == 0) {
         std::vector<std::uint8_t> bytes;
         if (!image.Stored(index, kArchivePassword, bytes)) return std::nullopt;
-        if (plat::Crc32(0, bytes) != image.member(index).entry.crc) return std::nullopt;
         return DecodeCatalogBytes(bytes, read.rootFolder);
     }
     plat::DeflatedMember stream;

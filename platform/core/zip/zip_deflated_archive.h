@@ -1,7 +1,8 @@
 #pragma once
 // Writing a whole archive at once from members deflated beforehand (on any thread): the
 // archive is written in one pass, each member once, closed once and flushed once, so
-// what is written grows with the archive and not with the number of its members.
+// what is written grows with the archive and not with the number of its members. The
+// members are made and written as every new member is (zip_parts.h).
 
 #include <span>
 #include <string>

@@ -97,7 +97,8 @@ bool ZipImage::Deflated(std::size_t index, const char* password, DeflatedMember&
 
 bool ZipImage::Stored(std::size_t index, const char* password, std::vector<std::uint8_t>& out) const {
     const Member& member = members_[index];
-    return member.entry.method == kZipStoredMethod && Decrypt(member, password, out) && out.size() == member.entry.size;
+    return member.entry.method == kZipStoredMethod && Decrypt(member, password, out) &&
+           out.size() == member.entry.size && Crc32(0, out) == member.entry.crc;
 }
 
 }  // namespace plat

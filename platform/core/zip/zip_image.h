@@ -51,7 +51,8 @@ public:
     // checksum and length the directory records; nothing is checked against them here.
     // False when the member is not deflated, or the password's check byte is wrong.
     bool Deflated(std::size_t index, const char* password, DeflatedMember& out) const;
-    // A member stored without compression: its bytes, decrypted. False as above.
+    // A member stored without compression: its bytes, decrypted. False as above, and when
+    // they do not have the length and checksum the directory records.
     bool Stored(std::size_t index, const char* password, std::vector<std::uint8_t>& out) const;
 
 private:
