@@ -129,6 +129,32 @@ std::optional<DeflatedMember> MemberDeflater::Finish() {
     return std::move(member_);
 }
 
+std::optional<DeflatedMember> DeflateMember(std::span<const std::uint8_t> bytes, int level) {
+    if (bytes.size() > std::numeric_limits<uInt>::max()) return std::nullopt;
+    z_stream stream{};
+    if (deflateInit2(&stream, std::clamp(level, 1, 9), Z_DEFLATED, kRawWindowBits, kMemoryLevel, Z_DEFAULT_STRATEGY) !=
+        Z_OK) {
+        return std::nullopt;
+    }
+    DeflatedMember member;
+    int result = Z_MEM_ERROR;
+    try {
+        member.data.resize(deflateBound(&stream, static_cast<uLong>(bytes.size())));
+        stream.next_in = const_cast<Bytef*>(bytes.data());
+        stream.avail_in = static_cast<uInt>(bytes.size());
+        stream.next_out = member.data.data();
+        stream.avail_out = static_cast<uInt>(member.data.size());
+        result = deflate(&stream, Z_FINISH);
+    } catch (const std::bad_alloc&) {
+    }
+    member.data.resize(stream.total_out);
+    deflateEnd(&stream);
+    if (result != Z_STREAM_END) return std::nullopt;
+    member.crc = Crc32(0, bytes);
+    member.size = bytes.size();
+    return member;
+}
+
 MemberInflater::MemberInflater(const DeflatedMember& member, Checksum checksum)
     : member_(member), stream_(new (std::nothrow) z_stream{}), crc_(0), checksCrc_(checksum == Checksum::kChecked) {
     if (!stream_ || member.data.size() > std::numeric_limits<uInt>::max() ||

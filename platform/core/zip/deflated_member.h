@@ -42,6 +42,11 @@ private:
     bool failed_ = false;
 };
 
+// `bytes` deflated at `level` (1..9) in one call, with output room made for them alone: for
+// a small member, where a deflater's pieces would cost more than the deflating. Nothing
+// when the compressor fails or memory runs out.
+std::optional<DeflatedMember> DeflateMember(std::span<const std::uint8_t> bytes, int level);
+
 // Inflates a member piece by piece. The member is trusted only once Read has reported its
 // end: its stream then ended exactly at the end of its data, and the inflated bytes had
 // its length and checksum.

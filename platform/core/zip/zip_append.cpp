@@ -69,9 +69,8 @@ std::optional<MadeMember> MakeMember(const ZipCommand& cmd) {
         if (cmd.compressionLevel == 0) {
             part = MakeStoredPart(cmd.memberName, bytes, password);
         } else {
-            MemberDeflater deflater(static_cast<int>(std::min<DWORD>(cmd.compressionLevel, 9)));
-            std::optional<DeflatedMember> deflated;
-            if (deflater.Add(bytes)) deflated = deflater.Finish();
+            const std::optional<DeflatedMember> deflated =
+                DeflateMember(bytes, static_cast<int>(std::min<DWORD>(cmd.compressionLevel, 9)));
             if (!deflated) return std::nullopt;
             part = MakeDeflatedPart(cmd.memberName, *deflated, password);
         }

@@ -34,9 +34,11 @@ bool DecryptPkwareMember(const ZipDirectoryEntry& entry, std::span<const std::ui
 std::vector<std::uint8_t> EncryptPkwareMember(std::span<const std::uint8_t> data, std::uint32_t crc,
                                               const char* password) {
     std::vector<std::uint8_t> stored(kPkwareHeaderSize + data.size());
-    std::random_device entropy;
+    // The header's bytes need only differ from member to member; a source of the system's
+    // entropy is opened once per thread, not once per member.
+    thread_local std::mt19937 random{std::random_device{}()};
     std::uint8_t head[kPkwareHeaderSize];
-    for (std::size_t i = 0; i + 1 < kPkwareHeaderSize; ++i) head[i] = static_cast<std::uint8_t>(entropy());
+    for (std::size_t i = 0; i + 1 < kPkwareHeaderSize; ++i) head[i] = static_cast<std::uint8_t>(random());
     head[kPkwareHeaderSize - 1] = static_cast<std::uint8_t>(crc >> 24);
     PkwareCipher cipher(password);
     cipher.Encrypt(head, std::span(stored).first(kPkwareHeaderSize));
