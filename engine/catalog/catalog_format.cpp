@@ -5,6 +5,7 @@
 #include <cstring>
 #include <utility>
 
+#include "engine/catalog/catalog_fields.h"
 #include "engine/catalog/catalog_member_decoding.h"
 #include "platform/core/file_time.h"
 #include "platform/core/record_bytes.h"
@@ -12,26 +13,7 @@
 
 namespace {
 
-// Header fields.
-constexpr std::size_t kRowCountOffset = 0;
-constexpr std::size_t kFolderOffset = 4;
-constexpr std::size_t kFolderSize = 2044;
-constexpr std::size_t kLayoutOffset = 2048;
-static_assert(kLayoutOffset + 4 == kCatalogHeaderSize);
-
-// Row fields; the older rows differ only in where the name lies.
-constexpr std::size_t kSizeLowOffset = 0;
-constexpr std::size_t kSizeHighOffset = 4;
-constexpr std::size_t kAttributesOffset = 8;
-constexpr std::size_t kTimeLowOffset = 12;
-constexpr std::size_t kTimeHighOffset = 16;
-constexpr std::size_t kNameOffset = 20;
-constexpr std::size_t kOldNameOffset = 2068;
-constexpr std::size_t kNameSize = 2052;
-static_assert(kNameOffset + kNameSize == kCatalogRecordSize);
-static_assert(kOldNameOffset + kNameSize == kCatalogOldRecordSize);
-static_assert(kFolderSize / 2 - 1 == kCatalogFolderMaxUnits);
-static_assert(kNameSize / 2 - 1 == kCatalogNameMaxUnits);
+using namespace catalog_fields;
 
 using plat::PutU32;
 

@@ -7,25 +7,18 @@
 #include <string>
 #include <vector>
 
+#include "engine/catalog/catalog_fields.h"
 #include "platform/core/file_time.h"
 #include "platform/core/record_bytes.h"
 #include "platform/core/text.h"
 
 namespace {
 
-constexpr std::size_t kRowCountOffset = 0;
-constexpr std::size_t kLayoutOffset = 2048;
-constexpr std::size_t kSizeLowOffset = 0;
-constexpr std::size_t kSizeHighOffset = 4;
-constexpr std::size_t kAttributesOffset = 8;
-constexpr std::size_t kTimeOffset = 12;
-constexpr std::size_t kNameOffset = 20;
-constexpr std::size_t kOldNameOffset = 2068;
-constexpr std::size_t kNameSize = 2052;
-constexpr std::uint32_t kRowsPerPiece = 32;
-
+using namespace catalog_fields;
 using plat::GetU32;
 using plat::GetU64;
+
+constexpr std::uint32_t kRowsPerPiece = 32;
 
 // The first moment of 1900 as a FILETIME: rows dated before it read as time 0.
 std::uint64_t TicksOf1900() {
@@ -107,7 +100,7 @@ private:
         const std::size_t nameEnd = shape.nameOffset + 2 * units + 2;
 
         const std::span<const std::uint8_t> fields(row, shape.rowSize);
-        const std::uint64_t ticks = GetU64(fields, kTimeOffset);
+        const std::uint64_t ticks = GetU64(fields, kTimeLowOffset);
         // A time the calendar cannot hold: the row cannot be trusted.
         if (ticks > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) return false;
         static const std::uint64_t kTicksOf1900 = TicksOf1900();
