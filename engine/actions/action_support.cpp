@@ -1,6 +1,7 @@
 #include "engine/actions/action_support.h"
 
 #include "engine/actions/file_as_checked.h"
+#include "engine/actions/link_copy.h"
 #include "engine/actions/target_names.h"
 #include "engine/model/file_info.h"
 #include "engine/run/run_block.h"
@@ -59,6 +60,7 @@ int ActionErrorText(DWORD error, std::wstring& text) {
     case kErrorChangedSinceCheck: text = L"(Error: Changed since the Check)"; return 0;
     case kErrorNameNotHeld: text = L"(Error: The target cannot hold this name)"; return 0;
     case kErrorNameInOtherCase: text = L"(Error: The target holds this name in other case)"; return 0;
+    case kErrorLinkNotHeld: text = L"(Error: The target cannot hold symbolic links)"; return 0;
     case ERROR_FILE_TOO_LARGE: text = L"(Error: File too large for the target)"; return 0;
     case kErrorFileLocked: text = L"(File Locked)"; return 0;
     // What the file system says most often, in words rather than a number.

@@ -4,11 +4,13 @@
 
 #include "engine/actions/action_support.h"
 #include "engine/actions/file_copier.h"
+#include "engine/actions/link_copy.h"
 #include "foundation/file_utils.h"
 #include "foundation/path_utils.h"
 #include "platform/core/dir_listing.h"
 #include "platform/core/errors.h"
 #include "platform/core/file_system.h"
+#include "platform/core/file_time.h"
 #include "platform/core/text.h"
 
 namespace {
@@ -38,6 +40,18 @@ int BackUpFile(const SyncRunBlock& run, const std::wstring& file, std::string_vi
     const std::size_t slash = backupPath.rfind(L'/');
     const std::wstring folder = backupPath.substr(0, slash);
     if (GetPathKindW(folder) != kPathFolder && !CreateFolderTree(folder)) {
+        error = GetLastError();
+        return kBackupFailed;
+    }
+
+    // A link is backed up as a link, never as what it names.
+    plat::FileInfo backedUp;
+    if (plat::GetFileInfo(plat::WideToUtf8(file), backedUp) && backedUp.IsSymbolicLink()) {
+        if (IsLinkAsChecked(backupPath, backedUp.size, plat::FileTimeToUnixSeconds(backedUp.lastWriteTime)) &&
+            GetPathKindW(backupPath) != kPathFolder) {
+            return kBackupMade;
+        }
+        if (CopyLink(file, backupPath, true, {}, backedUp)) return kBackupMade;
         error = GetLastError();
         return kBackupFailed;
     }

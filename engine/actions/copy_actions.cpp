@@ -7,6 +7,7 @@
 #include "engine/actions/copies_ahead.h"
 #include "engine/actions/file_as_checked.h"
 #include "engine/actions/file_copier.h"
+#include "engine/actions/link_copy.h"
 #include "engine/actions/target_names.h"
 #include "engine/model/file_info.h"
 #include "engine/model/file_info_array.h"
@@ -130,7 +131,7 @@ private:
 // sides and is copied by name in its folder pair's open folders.
 bool IsNewFileCopy(const CFileInfo& record) {
     const ItemState state = record.state;
-    if (IsLeftAloneByPasses(state) || state.IsFolder()) return false;
+    if (IsLeftAloneByPasses(state) || state.IsFolder() || IsLinkAttributes(record.attributes)) return false;
     return (state.IsAction(ItemState::kCopyToRight) && state.IsSourceOnly()) ||
            (state.IsAction(ItemState::kCopyToLeft) && state.IsTargetOnly());
 }
@@ -187,8 +188,10 @@ struct FileCopy {
     std::wstring to;
     bool toTarget = false;
     bool newFile = false;
+    bool link = false;  // the item copied is a symbolic link, carried as a link
     // What the Check saw of the file about to be overwritten.
     std::string_view replacedRelativePath;
+    DWORD replacedAttributes = INVALID_FILE_ATTRIBUTES;
     ULONGLONG replacedSize = 0;
     LONGLONG replacedLastWrite = 0;
     const SideRoot* toRoot = nullptr;  // the root `to` lies in, as records share it; null: none
@@ -205,6 +208,7 @@ FileCopy PlanFileCopy(const SyncTask& task, const CFileInfo& record) {
         copy.from = record.path();
         copy.to = record.counterpartPath();
         copy.replacedRelativePath = record.counterpartRelativePath();
+        copy.replacedAttributes = record.counterpartAttributes;
         copy.replacedSize = record.counterpartSize;
         copy.replacedLastWrite = record.counterpartLastWrite;
     } else if (record.state.IsTargetOnly()) {
@@ -215,9 +219,13 @@ FileCopy PlanFileCopy(const SyncTask& task, const CFileInfo& record) {
         copy.from = record.counterpartPath();
         copy.to = record.path();
         copy.replacedRelativePath = record.relativePath;
+        copy.replacedAttributes = record.attributes;
         copy.replacedSize = record.size;
         copy.replacedLastWrite = record.lastWrite;
     }
+    // Only an overwrite on the source side copies from the record's counterpart.
+    const bool fromCounterpart = !copy.toTarget && !copy.newFile;
+    copy.link = IsLinkAttributes(fromCounterpart ? record.counterpartAttributes : record.attributes);
     return copy;
 }
 
@@ -317,6 +325,8 @@ int HandleLockedSource(SyncRunBlock& run, CFileInfo& record, const FileCopy& cop
 // `folders`: the open folders of the record's folder pair, or null.
 int CopyFileAction(SyncRunBlock& run, CFileInfo& record, DWORD& counter, PairFolders* folders) {
     FileCopy copy = PlanFileCopy(*run.task, record);
+    // A link is made by path: it is one small step that no helper copies ahead.
+    if (copy.link) folders = nullptr;
     if (folders) copy.toRoot = folders->RootPath(copy.toTarget);
     // A new file has one name on both sides: it is copied by name in the pair's open folders.
     const plat::FolderHandle* fromFolder = copy.newFile && folders ? folders->Side(!copy.toTarget) : nullptr;
@@ -356,7 +366,7 @@ int CopyFileAction(SyncRunBlock& run, CFileInfo& record, DWORD& counter, PairFol
         return FailCopy(run, record, copy, error);
     }
     if (!copy.newFile) {
-        if (!IsFileAsChecked(copy.to, copy.replacedSize, copy.replacedLastWrite)) {
+        if (!IsEntryAsChecked(copy.to, copy.replacedAttributes, copy.replacedSize, copy.replacedLastWrite)) {
             ++counter;
             ReportProgress(run, counter);
             return FailCopy(run, record, copy, kErrorChangedSinceCheck);
@@ -375,7 +385,8 @@ int CopyFileAction(SyncRunBlock& run, CFileInfo& record, DWORD& counter, PairFol
     const std::wstring& catalog = copy.toTarget ? run.task->targetCatalog : run.task->sourceCatalog;
     options.noteFolder = plat::ParentPath(plat::WideToUtf8(catalog));
     const int copied =
-        madeAhead ? FinishCopyMadeAhead(made, *toFolder, name, window, window, named)
+        copy.link   ? (CopyLink(copy.from, copy.to, !copy.newFile, options.noteFolder, copiedSource) ? 1 : 0)
+        : madeAhead ? FinishCopyMadeAhead(made, *toFolder, name, window, window, named)
         : toFolder
             ? CopyFileBetween(*fromFolder, name, *toFolder, name, window, window, CopySpeedOf(run),
                               CopyDisposition::kCreateNew, options)
@@ -391,7 +402,7 @@ int CopyFileAction(SyncRunBlock& run, CFileInfo& record, DWORD& counter, PairFol
     }
     // A stopped copy leaves no partial file and the destination as it was.
     if (copied == -1) return 0;
-    if (IsFileLocked(copy.from)) return HandleLockedSource(run, record, copy);
+    if (!copy.link && IsFileLocked(copy.from)) return HandleLockedSource(run, record, copy);
     return FailCopy(run, record, copy, error);
 }
 
@@ -400,8 +411,10 @@ int CopyTimeAction(SyncRunBlock& run, CFileInfo& record, DWORD& counter) {
     const std::wstring path = toTarget ? record.counterpartPath() : record.path();
     const LONGLONG time = toTarget ? record.lastWrite : record.counterpartLastWrite;
     // A file changed since the Check must not be given a time that makes it look in step.
-    const bool asChecked = toTarget ? IsFileAsChecked(path, record.counterpartSize, record.counterpartLastWrite)
-                                    : IsFileAsChecked(path, record.size, record.lastWrite);
+    // A link's own time is set, never its target's.
+    const bool asChecked = toTarget ? IsEntryAsChecked(path, record.counterpartAttributes, record.counterpartSize,
+                                                       record.counterpartLastWrite)
+                                    : IsEntryAsChecked(path, record.attributes, record.size, record.lastWrite);
     const bool set = asChecked && CopyFileTime(path, time);
     const DWORD error = asChecked ? GetLastError() : kErrorChangedSinceCheck;
     if (set) {

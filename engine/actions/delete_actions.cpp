@@ -5,6 +5,7 @@
 #include "engine/actions/action_support.h"
 #include "engine/actions/backup.h"
 #include "engine/actions/file_as_checked.h"
+#include "engine/actions/link_copy.h"
 #include "engine/model/file_info.h"
 #include "engine/model/folder_tree.h"
 #include "engine/model/tree_walk.h"
@@ -22,6 +23,7 @@ namespace {
 struct Deletion {
     std::wstring path;
     const std::string* relativePath = nullptr;
+    DWORD attributes = INVALID_FILE_ATTRIBUTES;
     ULONGLONG size = 0;
     LONGLONG lastWrite = 0;
     bool fromTarget = false;
@@ -33,6 +35,7 @@ Deletion PlanDeletion(const CFileInfo& record) {
     const bool ownEntry = !deletion.fromTarget || record.state.IsTargetOnly();
     deletion.path = ownEntry ? record.path() : record.counterpartPath();
     deletion.relativePath = ownEntry ? &record.relativePath : &record.counterpartRelativePath();
+    deletion.attributes = ownEntry ? record.attributes : record.counterpartAttributes;
     deletion.size = ownEntry ? record.size : record.counterpartSize;
     deletion.lastWrite = ownEntry ? record.lastWrite : record.counterpartLastWrite;
     return deletion;
@@ -99,7 +102,8 @@ int BackUpDeletedFile(SyncRunBlock& run, CFileInfo& record, const Deletion& dele
 }
 
 int DeleteFileAction(SyncRunBlock& run, CFileInfo& record, const Deletion& deletion, DWORD& counter) {
-    if (!IsFileAsChecked(deletion.path, deletion.size, deletion.lastWrite)) {
+    // A link is deleted, backed up or trashed itself, never what it names.
+    if (!IsEntryAsChecked(deletion.path, deletion.attributes, deletion.size, deletion.lastWrite)) {
         RecordNotDeleted(run, record, deletion, kErrorChangedSinceCheck);
         ++counter;
         ReportProgress(run, counter);

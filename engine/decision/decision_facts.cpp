@@ -35,6 +35,9 @@ bool RowsAgree(const CatalogRowMemo& source, const CatalogRowMemo& target, bool 
 bool NewOrChanged(bool loaded, const CatalogRowMemo& row, const CFileInfo& record) {
     if (!loaded) return false;
     if (!row.found) return true;
+    // A folder or file that is now a link, or a link that is now a folder or file, is
+    // another item: never taken for the one the catalog lists, whatever its size and time.
+    if (IsLinkAttributes(row.attributes) != IsLinkAttributes(record.attributes)) return true;
     return !record.state.IsFolder() && ChangedSince(record.size, record.lastWrite, row);
 }
 

@@ -13,6 +13,13 @@ namespace plat {
 struct FileInfo;
 }
 
+// A symbolic link is an item of its own kind, kept as a file record (and a file row of a
+// catalog) whose attributes carry the reparse-point bit; its size is the length of its
+// target text and its time the link's own.
+inline bool IsLinkAttributes(DWORD attributes) {
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+}
+
 // The row one side's catalog of the last run held for an item, as the Check found it.
 // An item that does not end in step keeps it in that side's new catalog.
 struct CatalogRowMemo {

@@ -23,7 +23,7 @@ struct SyncRunBlock;
 //   14 a folder that may not be mounted: it lost most of what the last run found, or its
 //      disk is not mounted (a run the user started stops after its Check instead);
 //   15 a folder that cannot be listed at all;
-//   16 items skipped (links, special files, folders that cannot be listed) or left out of
+//   16 items skipped (special files, folders that cannot be listed) or left out of
 //      a catalog, where nothing worse happened;
 //   4, 5, 6, 12, 13 from the Sync half.
 // Posts WM_SYNC_RUN_ENDED (w 0) to the run's thread last, when the run has one; the

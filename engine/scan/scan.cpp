@@ -163,7 +163,6 @@ std::wstring FormatUnreadableRootLine(std::wstring_view folder, DWORD error) {
 std::wstring FormatSkippedLine(const SkippedEntry& entry) {
     std::wstring line;
     switch (entry.kind) {
-    case SkippedEntry::Kind::kLink: line = L"Skipped the link '" + entry.path + L"': links are not synced"; break;
     case SkippedEntry::Kind::kSpecialFile:
         line = L"Skipped '" + entry.path + L"': devices, pipes and sockets are not synced";
         break;

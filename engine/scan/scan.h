@@ -46,7 +46,7 @@ struct FolderPairScan {
     // Full paths of the items excluded because their name differs from another of the
     // same folder only in case.
     std::vector<std::wstring> caseConflicts;
-    // Links, special files and folders that could not be listed: not synced, and neither
+    // Special files and folders that could not be listed: not synced, and neither
     // is what the other side holds at their place.
     std::vector<SkippedEntry> skipped;
 };

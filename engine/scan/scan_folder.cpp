@@ -181,7 +181,9 @@ void FolderScanner::MakeRecords(FolderTreeNode& node, std::size_t count) {
     const std::size_t narrowFolderLength = narrowPath_.size();
     for (std::size_t i = 0; i < count; ++i) {
         const plat::DirEntry& entry = entries_[i];
-        if (!entry.IsFolder() && !entry.IsFile()) {
+        // A link is read as itself (never followed): a file record with the reparse bit.
+        const bool fileLike = entry.IsFile() || entry.IsSymbolicLink();
+        if (!entry.IsFolder() && !fileLike) {
             SkipUnsupportedEntry(node, entry);
             continue;
         }
@@ -223,21 +225,11 @@ void FolderScanner::MakeRecords(FolderTreeNode& node, std::size_t count) {
 }
 
 void FolderScanner::SkipUnsupportedEntry(FolderTreeNode& node, const plat::DirEntry& entry) {
-    // A link is counted as what it points to, as far as that can be told.
-    bool isFolder = false;
-    if (entry.IsSymbolicLink()) {
-        const std::size_t length = narrowPath_.size();
-        narrowPath_ += entry.name;
-        isFolder = plat::IsFolderPath(narrowPath_);
-        narrowPath_.resize(length);
-    }
-    ++(isFolder ? node.skippedFolders : node.skippedFiles);
-
+    ++node.skippedFiles;
     const std::size_t folderLength = widePath_.size();
     const std::size_t narrowFolderLength = narrowPath_.size();
     AppendName(entry.name);
-    skipped_.push_back(
-        {widePath_, entry.IsSymbolicLink() ? SkippedEntry::Kind::kLink : SkippedEntry::Kind::kSpecialFile});
+    skipped_.push_back({widePath_, SkippedEntry::Kind::kSpecialFile});
     // Matched with the other side's records once they are all read; the target side is
     // read first, so its places are looked up when the source side is matched.
     (matching_ ? skippedHere_ : targetSkipped_).emplace_back(RelativePath());
@@ -252,8 +244,7 @@ bool FolderScanner::SkippedOnTarget(std::string_view relativePath) const {
     return it != targetSkipped_.end() && compare(*it, relativePath) == 0;
 }
 
-// A folder replaced by a link (or a file replaced by a pipe) on one side is not a deleted
-// item: what stands at its place on the other side is neither copied nor deleted.
+// A file or folder replaced by a pipe on one side is not a deleted item: what stands at its place on the other side is neither copied nor deleted.
 void FolderScanner::ExcludeAtSkippedPlaces(FolderTreeNode& node) {
     for (const std::string& relative : skippedHere_) {
         if (CFileInfo* file = counterpart_.FindFile(relative)) file->state.MakeExcluded();

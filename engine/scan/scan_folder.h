@@ -5,9 +5,12 @@
 //
 // What the file system does not let us see is never taken for "nothing there": a folder
 // that cannot be listed, or whose listing fails half-way, is excluded with its
-// counterpart and counted as skipped, so nothing below it is copied or deleted. Symbolic
-// links and special files (devices, pipes, sockets) are skipped and counted the same way,
-// never followed: what the other side holds at their place is excluded with them. A
+// counterpart and counted as skipped, so nothing below it is copied or deleted. Special
+// files (devices, pipes, sockets) are skipped and counted the same way: what the other
+// side holds at their place is excluded with them. A symbolic link is read as itself,
+// never followed (a folder behind one is never entered): a file record with the
+// reparse-point attribute, matched as files are, and a clash with a file or folder of
+// the other side. A
 // folder that clashes with a file of the other side is not read, on either side: the
 // pair is one conflict, and nothing below the folder takes part. With case-blind names,
 // two names of one folder that differ only in case are both excluded, with whatever they
@@ -46,9 +49,9 @@ struct ScanOptions {
 
 // An entry the scan passed over because it cannot be read or is not synced.
 struct SkippedEntry {
-    enum class Kind { kLink, kSpecialFile, kUnreadableFolder };
+    enum class Kind { kSpecialFile, kUnreadableFolder };
     std::wstring path;
-    Kind kind = Kind::kLink;
+    Kind kind = Kind::kSpecialFile;
     DWORD error = ERROR_SUCCESS;  // kUnreadableFolder: why it could not be listed
 };
 
@@ -89,7 +92,7 @@ public:
     // Full paths of the items excluded because another name in their folder differs from
     // theirs only in case, in the order found.
     const std::vector<std::wstring>& CaseConflicts() const { return caseConflicts_; }
-    // Links, special files and folders that could not be listed, in the order found.
+    // Special files and folders that could not be listed, in the order found.
     const std::vector<SkippedEntry>& Skipped() const { return skipped_; }
 
 private:

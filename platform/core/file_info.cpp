@@ -32,7 +32,8 @@ EntryKind KindFromMode(mode_t mode) {
 void FillCommon(mode_t mode, std::uint64_t size, const std::string& name, FileInfo& info) {
     info.kind = KindFromMode(mode);
     info.attributes = AttributesFromMode(mode, name);
-    info.size = info.kind == EntryKind::File ? size : 0;
+    // A link's size is the length of its target text.
+    info.size = info.kind == EntryKind::File || info.kind == EntryKind::SymbolicLink ? size : 0;
     info.mode = mode & 07777;
 }
 

@@ -19,7 +19,7 @@ enum class EntryKind {
 struct FileInfo {
     EntryKind kind = EntryKind::File;
     DWORD attributes = 0;
-    ULONGLONG size = 0;     // 0 for folders, links and special entries
+    ULONGLONG size = 0;     // a link's: its target text's length; 0 for folders and special entries
     FILETIME creationTime;  // birth time where the file system keeps one, else last write
     FILETIME lastAccessTime;
     FILETIME lastWriteTime;

@@ -9,3 +9,4 @@
 #include "platform/core/file_ops.h"
 #include "platform/core/folder_handle.h"
 #include "platform/core/paths.h"
+#include "platform/core/symbolic_links.h"

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "platform/core/errors.h"
+#include "platform/core/file_system_detail.h"
 
 namespace plat {
 
@@ -24,6 +25,17 @@ bool ReadLinkTarget(const std::string& path, std::string& target) {
         }
         text.resize(text.size() * 2);
     }
+}
+
+bool CreateSymbolicLink(const std::string& path, const std::string& target) {
+    if (path.empty()) return fs_detail::Fail(ERROR_PATH_NOT_FOUND);
+    if (symlink(target.c_str(), path.c_str()) == 0) return true;
+    const int err = errno;
+    // symlink gives EPERM only for a file system that cannot hold links; a folder that may
+    // not be written gives EACCES.
+    if (err == EPERM || err == ENOSYS || err == EOPNOTSUPP) return fs_detail::Fail(ERROR_NOT_SUPPORTED);
+    if (err == EEXIST) return fs_detail::Fail(ERROR_ALREADY_EXISTS);
+    return fs_detail::FailForPath(err, path);
 }
 
 }  // namespace plat

@@ -160,7 +160,7 @@ TEST(RunDataSafety, ABackUpWhoseSourceIsThereIsNotTakenForAnUnmountedDisk) {
     EXPECT_EQ(NextCheckChanges(harness, task), "Changes: 0 (Conflicts: 0) Warning: 0");
 }
 
-// The scan passes over links, with what the other side holds at their place; a copy must
+// A link against a folder is a conflict, never a way into the folder it names; a copy must
 // not go through one either. Had the new files gone into the folder the link points to,
 // the catalog would list them as on the target, and the next run would take their absence
 // there for a deletion and delete the source.
@@ -177,7 +177,7 @@ TEST(RunDataSafety, ALinkWhereTheTargetHasAFolderTakesNoCopyOutsideTheTarget) {
 
     for (int run = 0; run < 2; ++run) {
         SCOPED_TRACE(run);
-        EXPECT_EQ(harness.Run(task, kRunModeCheckAndSync), kRunItemsSkipped);
+        EXPECT_EQ(harness.Run(task, kRunModeCheckAndSync), kRunConflictsLeft);
         EXPECT_EQ(Tree(outside), Names{});
         EXPECT_EQ(Tree(left), (Names{"d", "d/sub", "d/sub/y.txt", "d/x.txt", "keep.txt"}));
     }
@@ -269,7 +269,8 @@ TEST(RunDataSafety, AFolderOnAnFstabMountThatIsNotMountedIsFound) {
 }
 
 // The side where the link stands is the one whose items a literal run deletes: the other
-// side's real folder and file look deleted there since the last run.
+// side's real folder and file look deleted there since the last run. A kind changed since
+// the last run is a conflict on that item alone.
 TEST(RunDataSafety, AFolderOrFileReplacedByALinkKeepsWhatTheOtherSideHolds) {
     for (const DWORD type : {kSyncMirror, kSyncRightToLeft, kBackupRightToLeft}) {
         SCOPED_TRACE(kSyncTypeTexts[type]);
@@ -293,15 +294,11 @@ TEST(RunDataSafety, AFolderOrFileReplacedByALinkKeepsWhatTheOtherSideHolds) {
         fs::create_directory_symlink(outside, right + "/sub");
         fs::create_symlink(left + "/keep.txt", right + "/f.txt");
 
-        EXPECT_EQ(harness.Run(task, kRunModeCheckAndSync), kRunItemsSkipped);
+        EXPECT_EQ(harness.Run(task, kRunModeCheckAndSync), kRunConflictsLeft);
         EXPECT_EQ(Tree(left), all);
         EXPECT_EQ(Tree(outside), Names{});
-        EXPECT_TRUE(harness.WindowsOf(task).HasLine("red: Skipped the link '" + right +
-                                                    "/sub': links are not synced, and what the other side holds at "
-                                                    "its place is left alone."));
-        EXPECT_EQ(harness.WindowsOf(task).LastStatus(), "Sync has finished (Warning: Some items were skipped)");
-        EXPECT_EQ(NextCheckChanges(harness, task), "Changes: 0 (Conflicts: 0) Warning: 0");
-        EXPECT_EQ(task.runFacts.Get().lastRunStatus, kRunItemsSkipped);
+        EXPECT_EQ(harness.WindowsOf(task).LastStatus(), "Sync has finished (Warning: Unresolved conflicts)");
+        EXPECT_EQ(NextCheckChanges(harness, task), "Changes: 2 (Conflicts: 2) Warning: 0");
     }
 }
 

@@ -476,24 +476,48 @@ TEST(Scan, RootNotMadeYetReadsAsEmpty) {
     EXPECT_EQ(StateOf(*scan.sourceRoot, "a.txt"), 0x1000420u);
 }
 
-TEST(Scan, SymbolicLinksAreSkippedAndCounted) {
+// A link is an item of its own (a file record with the reparse bit, its size the length
+// of its target text), never followed; a folder behind one is never entered. Two links
+// are compared as files and by their texts; a link against a file or folder is a clash.
+TEST(Scan, SymbolicLinksAreReadAsThemselves) {
     FolderPair pair;
+    const auto link = [](const std::string& path, const std::string& text) {
+        ASSERT_EQ(symlink(text.c_str(), path.c_str()), 0);
+        const timespec times[2] = {{kTime, 0}, {kTime, 0}};
+        utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW);
+    };
     pair.Src("real.txt");
     pair.Src("dir/inside.txt");
-    ASSERT_EQ(symlink("real.txt", (pair.source + "/file-link").c_str()), 0);
-    ASSERT_EQ(symlink("dir", (pair.source + "/folder-link").c_str()), 0);
-    ASSERT_EQ(symlink("nowhere", (pair.source + "/dangling").c_str()), 0);
-    ASSERT_EQ(symlink("/", (pair.target + "/root-link").c_str()), 0);
+    link(pair.source + "/folder-link", "dir");
+    link(pair.source + "/dangling", "nowhere");
+    link(pair.source + "/same", "real.txt");
+    link(pair.target + "/same", "real.txt");
+    link(pair.source + "/retargeted", "aaaa");
+    link(pair.target + "/retargeted", "bbbb");
+    link(pair.source + "/vs-file", "real.txt");
+    pair.Dst("vs-file");
+    link(pair.target + "/vs-folder", "/");
+    pair.SrcFolder("vs-folder/deep");
     ASSERT_EQ(mkfifo((pair.source + "/pipe").c_str(), 0644), 0);
     const FolderPairScan scan = ScanFolderPair(pair.Request());
-    for (const char* name : {"file-link", "folder-link", "folder-link/inside.txt", "dangling", "pipe"}) {
-        EXPECT_EQ(StateOf(*scan.sourceRoot, name), kAbsent) << name;
-    }
-    EXPECT_EQ(StateOf(*scan.targetRoot, "root-link"), kAbsent);
-    EXPECT_EQ(scan.sourceRoot->skippedFiles, 3u);  // file link, dangling link, pipe
-    EXPECT_EQ(scan.sourceRoot->skippedFolders, 1u);
-    EXPECT_EQ(scan.targetRoot->skippedFolders, 1u);
-    EXPECT_EQ(StateOf(*scan.sourceRoot, "dir/inside.txt"), 0x1000420u);
+
+    const CFileInfo* folderLink = FindRecord(*scan.sourceRoot, "folder-link");
+    ASSERT_NE(folderLink, nullptr);
+    EXPECT_EQ(folderLink->attributes, FILE_ATTRIBUTE_REPARSE_POINT);
+    EXPECT_EQ(folderLink->size, 3u);
+    EXPECT_EQ(folderLink->lastWrite, kTime);
+    EXPECT_EQ(folderLink->state.Word(), 0x1000420u);
+    EXPECT_EQ(StateOf(*scan.sourceRoot, "folder-link/inside.txt"), kAbsent);
+    EXPECT_EQ(StateOf(*scan.sourceRoot, "dangling"), 0x1000420u);
+    EXPECT_EQ(StateOf(*scan.sourceRoot, "same"), 0x800C01u);
+    EXPECT_EQ(StateOf(*scan.sourceRoot, "retargeted"), 0x1000C09u);  // texts differ: as sizes differ
+    EXPECT_EQ(StateOf(*scan.sourceRoot, "vs-file"), 0xC03u);
+    EXPECT_EQ(StateOf(*scan.sourceRoot, "vs-folder"), 0xC83u);
+    EXPECT_EQ(StateOf(*scan.sourceRoot, "vs-folder/deep"), kAbsent);  // a clashing folder is not entered
+    EXPECT_EQ(StateOf(*scan.sourceRoot, "pipe"), kAbsent);
+    EXPECT_EQ(scan.sourceRoot->skippedFiles, 1u);  // only the pipe
+    EXPECT_EQ(scan.sourceRoot->skippedFolders, 0u);
+    EXPECT_EQ(scan.skipped.size(), 1u);
 }
 
 // With case-blind names, two names that differ only in case are both left out, with
