@@ -61,6 +61,9 @@ struct FileFaults {
     // caller learns of it: a test takes there what a kill of the program at that moment
     // would leave on the disk.
     std::function<void(const std::string& path)> afterRename;
+    // Called with the path of each symbolic link made, once it is there: a test takes what
+    // a kill at that moment would leave.
+    std::function<void(const std::string& path)> afterLinkMade;
 
     // A match for one path, ignoring trailing separators, "." parts and doubled '/'.
     static PathMatch SamePath(const std::string& path);

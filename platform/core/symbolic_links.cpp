@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "platform/core/errors.h"
+#include "platform/core/file_faults_detail.h"
 #include "platform/core/file_system_detail.h"
 
 namespace plat {
@@ -29,7 +30,11 @@ bool ReadLinkTarget(const std::string& path, std::string& target) {
 
 bool CreateSymbolicLink(const std::string& path, const std::string& target) {
     if (path.empty()) return fs_detail::Fail(ERROR_PATH_NOT_FOUND);
-    if (symlink(target.c_str(), path.c_str()) == 0) return true;
+    if (symlink(target.c_str(), path.c_str()) == 0) {
+        if (const auto active = fs_detail::InstalledFaults(); active && active->faults.afterLinkMade)
+            active->faults.afterLinkMade(path);
+        return true;
+    }
     const int err = errno;
     // symlink gives EPERM only for a file system that cannot hold links; a folder that may
     // not be written gives EACCES.

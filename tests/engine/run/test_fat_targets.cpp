@@ -8,6 +8,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstdlib>
@@ -326,6 +327,34 @@ TEST_P(RealVolume, KeepsCatalogsAndLogsInsideTheFoldersAndTakesFilesWithHoles) {
     EXPECT_TRUE(fs::exists(plat::WideToUtf8(task.targetLog)));
     EXPECT_EQ(harness.Run(task, kRunModeCheckAndSync), kRunSucceeded);
     EXPECT_EQ(ChangesLine(harness.WindowsOf(task)), "Changes: 0 (Conflicts: 0) Warning: 0");
+    fs::remove_all(right);
+}
+
+// The volume holds no symbolic links: each link fails alone, in red with its reason, on
+// every run, and the files around it are copied.
+TEST_P(RealVolume, ALinkFailsAloneWithItsReasonAndTheFilesAreCopied) {
+    std::string why;
+    const std::string volume = MountedVolume(GetParam(), why);
+    if (volume.empty()) GTEST_SKIP() << "no " << GetParam() << " volume: " << why;
+
+    EngineHarness harness;
+    const std::string left = harness.Folder("left");
+    const std::string right = volume + "/links";
+    SyncTask& task = AddDetailedTask(harness, right, kBackupLeftToRight);
+    WriteFileAt(left + "/a.txt", "a");
+    WriteFileAt(left + "/sub/b.txt", "b");
+    ASSERT_EQ(symlink("a.txt", (left + "/ln").c_str()), 0);
+    const std::string failed =
+        "red: Failed to Copy " + left + "/ln -> " + right + "/ln (Error: The target cannot hold symbolic links)";
+
+    for (int run = 0; run < 2; ++run) {
+        SCOPED_TRACE(run);
+        EXPECT_EQ(harness.Run(task, kRunModeCheckAndSync), kRunCopiesFailed);
+        const Names lines = harness.WindowsOf(task).Lines();
+        EXPECT_EQ(std::count(lines.begin(), lines.end(), failed), 1) << ::testing::PrintToString(lines);
+        EXPECT_EQ(Tree(right), (Names{"a.txt", "sub", "sub/b.txt"}));
+        EXPECT_EQ(qbtest::ReadFileBytes(right + "/sub/b.txt"), "b");
+    }
     fs::remove_all(right);
 }
 
