@@ -106,6 +106,26 @@ TEST(FileAttributes, SettingReadOnlyTouchesFilesOnly) {
     EXPECT_EQ(GetLastError(), ERROR_FILE_NOT_FOUND);
 }
 
+// A link's text is read and written verbatim, however long; a file is no link, and a
+// link is never made over anything.
+TEST(SymbolicLinks, TextRoundTripsAndNothingIsReplaced) {
+    qbtest::TempDir dir;
+    const std::string longText = "../" + std::string(700, 'x') + "/name with spaces";
+    ASSERT_TRUE(plat::CreateSymbolicLink(dir.sub("long"), longText));
+    std::string text;
+    ASSERT_TRUE(plat::ReadLinkTarget(dir.sub("long"), text));
+    EXPECT_EQ(text, longText);
+
+    WriteFileBytes(dir.sub("file"), "f");
+    EXPECT_FALSE(plat::ReadLinkTarget(dir.sub("file"), text));
+    EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);
+    for (const char* taken : {"file", "long"}) {
+        EXPECT_FALSE(plat::CreateSymbolicLink(dir.sub(taken), "x")) << taken;
+        EXPECT_EQ(GetLastError(), ERROR_ALREADY_EXISTS) << taken;
+    }
+    EXPECT_EQ(qbtest::ReadFileBytes(dir.sub("file")), "f");
+}
+
 TEST(FolderListing, ReportsEveryKindOfEntryAndFollowsNoLink) {
     TempDir outside;
     WriteFileBytes(outside.sub("secret.txt"), "outside");
@@ -131,11 +151,12 @@ TEST(FolderListing, ReportsEveryKindOfEntryAndFollowsNoLink) {
     EXPECT_EQ(byName.at("sub").attributes, FILE_ATTRIBUTE_DIRECTORY);
     EXPECT_EQ(byName.at("sub").size, 0u);
 
-    for (const char* link : {"to-folder", "dangling"}) {
+    // A link's size is the length of its own text.
+    for (const auto& [link, text] : {std::pair{"to-folder", outside.path()}, std::pair{"dangling", dir.sub("gone")}}) {
         const auto& e = byName.at(link);
         EXPECT_TRUE(e.IsSymbolicLink()) << link;
         EXPECT_EQ(e.attributes, FILE_ATTRIBUTE_REPARSE_POINT) << link;
-        EXPECT_EQ(e.size, 0u) << link;
+        EXPECT_EQ(e.size, text.size()) << link;
     }
     EXPECT_EQ(byName.at("pipe").kind, plat::EntryKind::Special);
 
