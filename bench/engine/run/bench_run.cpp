@@ -8,7 +8,10 @@
 //       are read, the file copied and the target's catalog written), beside
 //       `rsync -a --delete` after the same change;
 //   (d) a Check alone of the two trees in step, beside eight `find` walkers that share
-//       the top folders of both trees and look at every entry's size and time.
+//       the top folders of both trees and look at every entry's size and time;
+//   (e) a no-change Check and Sync of a tree of as many items of which a tenth are
+//       symbolic links (mirrored once first), beside (b)'s run of the tree without links,
+//       tried in turn.
 // Each measurement runs in a child process of its own, so its peak memory and the bytes it
 // wrote (what its write calls handed to the kernel) are its own. Prints every try, the
 // best and the median, files per second at the best, the peak resident memory and the
@@ -17,12 +20,13 @@
 // need about 4 GB on an ext4 disk).
 //
 //   bench_run [files] [folders] [tries] [cases] [fresh]
-//   (default 100000 1000 3 abcd; cases: any of a, b, c, d; folder: $TMPDIR or /tmp;
+//   (default 100000 1000 3 abcd; cases: any of a, b, c, d, e; folder: $TMPDIR or /tmp;
 //   "fresh": each try of (a) but the last deletes its copies before the next one, so
 //   that a million files fit a tmpfs; ext4 makes new files slowly after many deletes)
 //
 // For profiling one run by itself, on trees that stay:
-//   bench_run make <folder> [files] [folders]       builds a tree
+//   bench_run make <folder> [files] [folders] [links]  builds a tree (links: how many of
+//                                                   the items are symbolic links)
 //   bench_run change <folder> [round]               changes one file of it, as (c) does
 //   bench_run once <left> <right> <data> [check]    one Check and Sync (or Check) of them
 
@@ -251,7 +255,8 @@ void PrintRatio(const Series& run, const Series& tool) {
 int RunSubcommand(int argc, char** argv) {
     const std::string what = argc > 1 ? argv[1] : "";
     if (what == "make" && argc > 2) {
-        bench::BuildTree(argv[2], argc > 3 ? std::atoi(argv[3]) : 100000, argc > 4 ? std::atoi(argv[4]) : 1000);
+        bench::BuildTree(argv[2], argc > 3 ? std::atoi(argv[3]) : 100000, argc > 4 ? std::atoi(argv[4]) : 1000,
+                         argc > 5 ? std::atoi(argv[5]) : 0);
         return 0;
     }
     if (what == "change" && argc > 2) {
@@ -272,8 +277,8 @@ int main(int argc, char** argv) {
     const int tries = argc > 3 ? std::atoi(argv[3]) : 3;
     const std::string cases = argc > 4 ? argv[4] : "abcd";
     const bool fresh = argc > 5 && std::string(argv[5]) == "fresh";
-    if (files <= 0 || folders <= 0 || tries <= 0 || cases.find_first_not_of("abcd") != std::string::npos) {
-        std::fprintf(stderr, "usage: bench_run [files] [folders] [tries] [cases: any of a b c d]\n");
+    if (files <= 0 || folders <= 0 || tries <= 0 || cases.find_first_not_of("abcde") != std::string::npos) {
+        std::fprintf(stderr, "usage: bench_run [files] [folders] [tries] [cases: any of a b c d e]\n");
         return 2;
     }
     const auto wanted = [&cases](char c) { return cases.find(c) != std::string::npos; };
@@ -351,6 +356,21 @@ int main(int argc, char** argv) {
         findWalkers.tries.push_back(TimeInChild([&] { return RunFindWalkers({source, byRun}); }));
     }
 
+    Series noChangeLinks{"no-change run, a tenth links", {}};
+    Series noChangePlain{"no-change run, no links", {}};
+    if (wanted('e')) {
+        const std::string linkSource = top + "/source-links";
+        const std::string linkCopy = top + "/links-copy";
+        const std::string linkData = top + "/data-links";
+        bench::BuildTree(linkSource, files, folders, files / 10);
+        mkdir(linkCopy.c_str(), 0755);
+        if (TimeInChild([&] { return RunTask(linkSource, linkCopy, linkData); }).seconds < 0) allCopied = false;
+        for (int i = 0; i < tries; ++i) {
+            noChangeLinks.tries.push_back(TimeInChild([&] { return RunTask(linkSource, linkCopy, linkData); }));
+            noChangePlain.tries.push_back(TimeInChild([&] { return RunTask(source, byRun, data); }));
+        }
+    }
+
     if (wanted('a')) {
         std::printf("(a) first copy of %d files into an empty folder, %d tries each:\n", files, tries);
         firstRun.Print(files);
@@ -379,6 +399,13 @@ int main(int argc, char** argv) {
         checkOnly.Print(files);
         findWalkers.Print(files);
         PrintRatio(checkOnly, findWalkers);
+    }
+    if (wanted('e')) {
+        std::printf("(e) nothing changed, %d items on each side (a tenth links or none), %d tries each:\n", files,
+                    tries);
+        noChangeLinks.Print(files);
+        noChangePlain.Print(files);
+        PrintRatio(noChangeLinks, noChangePlain);
     }
     if (!allCopied) std::printf("the run did not copy every file\n");
 
