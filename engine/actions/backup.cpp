@@ -47,10 +47,8 @@ int BackUpFile(const SyncRunBlock& run, const std::wstring& file, std::string_vi
     // A link is backed up as a link, never as what it names.
     plat::FileInfo backedUp;
     if (plat::GetFileInfo(plat::WideToUtf8(file), backedUp) && backedUp.IsSymbolicLink()) {
-        if (IsLinkAsChecked(backupPath, backedUp.size, plat::FileTimeToUnixSeconds(backedUp.lastWriteTime)) &&
-            GetPathKindW(backupPath) != kPathFolder) {
+        if (IsLinkAsChecked(backupPath, backedUp.size, plat::FileTimeToUnixSeconds(backedUp.lastWriteTime)))
             return kBackupMade;
-        }
         if (CopyLink(file, backupPath, true, {}, backedUp)) return kBackupMade;
         error = GetLastError();
         return kBackupFailed;
@@ -83,6 +81,8 @@ void RemoveBackupLeftovers(const std::wstring& backupFolder) {
                 folders.push_back(path);
             } else if (entry.IsFile() && IsCopyTempName(entry.name)) {
                 RemoveCopyLeftover(path);
+            } else if (entry.IsSymbolicLink()) {
+                RemoveLinkCopyLeftover(path);  // a link backed up when the program was killed
             }
         }
     }

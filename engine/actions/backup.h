@@ -28,7 +28,7 @@ inline constexpr int kBackupMade = 1;
 int BackUpFile(const SyncRunBlock& run, const std::wstring& file, std::string_view relativePath,
                std::wstring_view backupFolder, DWORD& error);
 
-// Removes the copier's temporary files that copies killed while backing a file up left
-// anywhere in `backupFolder` (the program's own folder), unless a copy under way holds
-// them. Links are not followed.
+// Removes the copier's temporary files and links that copies killed while backing an
+// item up left anywhere in `backupFolder` (the program's own folder), unless a copy under
+// way holds them. Links are not followed.
 void RemoveBackupLeftovers(const std::wstring& backupFolder);

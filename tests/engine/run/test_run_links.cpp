@@ -104,37 +104,42 @@ TEST(RunLinks, LinksAreCarriedAsLinksEveryWayAndTheNextRunFindsNothing) {
 }
 
 // A retargeted link replaces the old one (never written through), whose copy stays in
-// "_backup" as a link; a deleted link goes, and what it named stays.
-TEST(RunLinks, ARetargetedOrDeletedLinkIsCarriedOverWithABackupOfTheOldLink) {
-    EngineHarness harness;
-    TaskSetup setup;
-    setup.saveDelete = 1;
-    SyncTask& task = harness.AddTask("left", "right", setup);
-    const std::string left = harness.Folder("left");
-    const std::string right = harness.Folder("right");
-    WriteFileAt(left + "/a.txt", "a");
-    WriteFileAt(left + "/b.txt", "b");
-    MakeLink(left + "/ln", "a.txt");
-    MakeLink(left + "/gone", "b.txt");
-    ASSERT_EQ(harness.Run(task, kRunModeCheckAndSync), kRunSucceeded);
-    fs::remove(left + "/ln");
-    MakeLink(left + "/ln", "b.txt", kTime + 601);  // the same length: only the text tells
-    fs::remove(left + "/gone");
+// "_backup" as a link; a deleted link goes (into "_backup", or the trash), and what it
+// named stays.
+TEST(RunLinks, ARetargetedOrDeletedLinkIsCarriedOverWithTheOldLinkKept) {
+    for (const DWORD saveDelete : {1u, 0u}) {
+        SCOPED_TRACE(saveDelete ? "backups" : "trash");
+        EngineHarness harness;
+        TaskSetup setup;
+        setup.saveDelete = saveDelete;
+        SyncTask& task = harness.AddTask("left", "right", setup);
+        const std::string left = harness.Folder("left");
+        const std::string right = harness.Folder("right");
+        WriteFileAt(left + "/a.txt", "a");
+        WriteFileAt(left + "/b.txt", "b");
+        MakeLink(left + "/ln", "a.txt");
+        MakeLink(left + "/gone", "b.txt");
+        ASSERT_EQ(harness.Run(task, kRunModeCheckAndSync), kRunSucceeded);
+        fs::remove(left + "/ln");
+        MakeLink(left + "/ln", "b.txt", kTime + 601);  // the same length: only the text tells
+        fs::remove(left + "/gone");
 
-    EXPECT_EQ(harness.Run(task, kRunModeCheckAndSync), kRunSucceeded);
-    EXPECT_EQ(LinkText(right + "/ln"), "b.txt");
-    EXPECT_EQ(qbtest::ReadFileBytes(right + "/a.txt"), "a");
-    EXPECT_EQ(qbtest::ReadFileBytes(right + "/b.txt"), "b");
-    EXPECT_FALSE(fs::exists(fs::symlink_status(right + "/gone")));
-    const std::string backup = plat::WideToUtf8(task.targetBackup);
-    EXPECT_EQ(LinkText(backup + "/ln"), "a.txt");
-    EXPECT_EQ(LinkText(backup + "/gone"), "b.txt");
-    EXPECT_EQ(NextCheckChanges(harness, task), "Changes: 0 (Conflicts: 0) Warning: 0");
+        EXPECT_EQ(harness.Run(task, kRunModeCheckAndSync), kRunSucceeded);
+        EXPECT_EQ(LinkText(right + "/ln"), "b.txt");
+        EXPECT_EQ(qbtest::ReadFileBytes(right + "/a.txt"), "a");
+        EXPECT_EQ(qbtest::ReadFileBytes(right + "/b.txt"), "b");
+        EXPECT_FALSE(fs::exists(fs::symlink_status(right + "/gone")));
+        const std::string kept =
+            saveDelete ? plat::WideToUtf8(task.targetBackup) : harness.Folder("home-data") + "/Trash/files";
+        EXPECT_EQ(LinkText(kept + "/ln"), saveDelete ? "a.txt" : "");  // an overwrite goes to no trash
+        EXPECT_EQ(LinkText(kept + "/gone"), "b.txt");
+        EXPECT_EQ(NextCheckChanges(harness, task), "Changes: 0 (Conflicts: 0) Warning: 0");
 
-    // The same length and time with another text: the texts are compared too.
-    fs::remove(left + "/ln");
-    MakeLink(left + "/ln", "a.txt", kTime + 601);
-    EXPECT_EQ(NextCheckChanges(harness, task), "Changes: 1 (Conflicts: 0) Warning: 0");
+        // The same length and time with another text: the texts are compared too.
+        fs::remove(left + "/ln");
+        MakeLink(left + "/ln", "a.txt", kTime + 601);
+        EXPECT_EQ(NextCheckChanges(harness, task), "Changes: 1 (Conflicts: 0) Warning: 0");
+    }
 }
 
 // A folder replaced by a link, a link replaced by a folder, and a folder replaced by a
