@@ -66,6 +66,7 @@ std::string FolderScanner::NarrowRootOf(std::wstring_view rootFolder) {
 FolderScanResult FolderScanner::ScanSide(std::wstring_view rootFolder, FolderTreeNode& root, std::wstring_view passOver,
                                          ListingAhead* listingAhead) {
     matching_ = (options_.flags & kScanMatchOtherSide) != 0;
+    if (!matching_) targetLinkTexts_.clear();
     passOver_ = plat::WideToUtf8(passOver);
     rootError_ = ERROR_SUCCESS;
     listingAhead_ = listingAhead;
@@ -127,6 +128,7 @@ FolderScanner::FolderRead FolderScanner::ScanFolder(FolderTreeNode& node, Folder
     if (const FolderRead read = ReadEntries(count); read != FolderRead::kDone) return read;
 
     skippedHere_.clear();
+    folderLinkTexts_.clear();
     MakeRecords(node, count);
     AddFilesInOrder(node);
     if (!caseSensitive_) ExcludeCaseDuplicates(node);
@@ -213,6 +215,7 @@ void FolderScanner::MakeRecords(FolderTreeNode& node, std::size_t count) {
             fileOfEntry_[i] = static_cast<std::int32_t>(newFiles_.size());
             CFileInfo& record = newFiles_.emplace_back(now);
             record.SetFromFindData(entry, sideRoot_, RelativePath(), 0);
+            if (entry.IsSymbolicLink()) KeepLinkText(entry);
             if (ExcludedByAttributes(entry.attributes) ||
                 (nameLists && MatchFileFilter(widePath_, options_.patterns->includePatterns,
                                               options_.patterns->excludePatterns, true))) {
@@ -222,6 +225,26 @@ void FolderScanner::MakeRecords(FolderTreeNode& node, std::size_t count) {
         widePath_.resize(folderLength);
         narrowPath_.resize(narrowFolderLength);
     }
+}
+
+// The target side's texts are kept for the whole side, the source side's for the folder
+// being matched: the listing read them, so the match reads no link again.
+void FolderScanner::KeepLinkText(const plat::DirEntry& entry) {
+    if (matching_) {
+        folderLinkTexts_.emplace(entry.name, entry.linkText);
+    } else {
+        targetLinkTexts_.emplace(RelativePath(), entry.linkText);
+    }
+}
+
+// Two links of one time and size still differ when their target texts do.
+bool FolderScanner::LinkTextsDiffer(const CFileInfo& record, const CFileInfo& counterpart) const {
+    const std::string_view path = record.relativePath;
+    const std::size_t slash = path.rfind('/');
+    const auto own =
+        folderLinkTexts_.find(std::string(slash == std::string_view::npos ? path : path.substr(slash + 1)));
+    const auto other = targetLinkTexts_.find(counterpart.relativePath);
+    return own == folderLinkTexts_.end() || other == targetLinkTexts_.end() || own->second != other->second;
 }
 
 void FolderScanner::SkipUnsupportedEntry(FolderTreeNode& node, const plat::DirEntry& entry) {
@@ -332,7 +355,13 @@ void FolderScanner::MatchEntries(FolderTreeNode& node, FolderTreeNode* other) {
         for (CFileInfo& record : *node.files) {
             const bool excluded = record.state.IsExcluded();
             // The files are in the compare's order, as the other side's are.
-            const CounterpartMatch match = other ? MatchCounterpartInOrder(record, counterpart_) : CounterpartMatch{};
+            CounterpartMatch match = other ? MatchCounterpartInOrder(record, counterpart_) : CounterpartMatch{};
+            // Other texts of one length are other contents: the copy goes the way it would
+            // for a file whose size changed.
+            if (match.flags == ItemState::kMatched && IsLinkAttributes(record.attributes) &&
+                LinkTextsDiffer(record, *match.record)) {
+                match.flags |= ItemState::kSizesDiffer;
+            }
             if (match.flags) {
                 record.state.Set(match.flags);
                 if (!excluded) {

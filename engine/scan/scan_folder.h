@@ -21,6 +21,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -112,6 +113,8 @@ private:
     void MatchEntries(FolderTreeNode& node, FolderTreeNode* other);
     void MarkUnreadable(FolderTreeNode& node, FolderTreeNode& parent);
     void SkipUnsupportedEntry(FolderTreeNode& node, const plat::DirEntry& entry);
+    void KeepLinkText(const plat::DirEntry& entry);
+    bool LinkTextsDiffer(const CFileInfo& record, const CFileInfo& counterpart) const;
     // Excludes the counterparts of what this side skipped: the entries of the other side
     // skipped at a record's place, and the records of the other side at the place of an
     // entry skipped here.
@@ -160,6 +163,10 @@ private:
     std::vector<PendingFolder> pending_;
     CounterpartFolder counterpart_;
 
+    // Link texts as the listings read them: the target side's by relative path, the
+    // source folder's being matched by name.
+    std::unordered_map<std::string, std::string> targetLinkTexts_;
+    std::unordered_map<std::string, std::string> folderLinkTexts_;
     std::unordered_set<const CFileInfo*> spreading_;
     std::vector<std::wstring> caseConflicts_;
     std::vector<SkippedEntry> skipped_;

@@ -1,10 +1,6 @@
 #include "engine/scan/scan_matching.h"
 
 #include <algorithm>
-#include <string>
-
-#include "platform/core/symbolic_links.h"
-#include "platform/core/text.h"
 
 namespace {
 
@@ -62,24 +58,12 @@ FolderTreeNode* CounterpartFolder::FindFolder(std::string_view relativePath) con
 
 namespace {
 
-// Two links of one time and size still differ when their target texts do.
-bool LinkTargetsDiffer(const CFileInfo& record, const CFileInfo& other) {
-    std::string text;
-    std::string otherText;
-    if (!plat::ReadLinkTarget(plat::WideToUtf8(record.path()), text) ||
-        !plat::ReadLinkTarget(plat::WideToUtf8(other.path()), otherText)) {
-        return true;  // changed since it was listed: not in step
-    }
-    return text != otherText;
-}
-
 CounterpartMatch MatchWithFile(CFileInfo& record, CFileInfo* file, const CounterpartFolder& other) {
     CounterpartMatch match;
     if (file) {
         match.flags = ItemState::kMatched;
         match.record = file;
-        const bool link = IsLinkAttributes(record.attributes);
-        if (link != IsLinkAttributes(file->attributes)) {
+        if (IsLinkAttributes(record.attributes) != IsLinkAttributes(file->attributes)) {
             // A link against a file cannot be carried either way, as a file against a folder.
             match.flags |= ItemState::kClash;
             PairRecords(record, *file);
@@ -90,11 +74,6 @@ CounterpartMatch MatchWithFile(CFileInfo& record, CFileInfo* file, const Counter
             if (record.lastWrite < file->lastWrite) match.flags |= ItemState::kSourceOlder;
         }
         if (record.size != file->size) match.flags |= ItemState::kSizesDiffer;
-        // Other targets of one length are other contents: the copy goes the way it would
-        // for a file whose size changed.
-        if (link && match.flags == ItemState::kMatched && LinkTargetsDiffer(record, *file)) {
-            match.flags |= ItemState::kSizesDiffer;
-        }
         PairRecords(record, *file);
     } else if (FolderTreeNode* folder = other.FindFolder(record.relativePath)) {
         match.flags = ItemState::kMatched | ItemState::kClash;

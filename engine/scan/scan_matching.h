@@ -39,8 +39,8 @@ private:
 // What a match found. `flags` is 0 when nothing was found; otherwise kMatched, with
 // kClash when one side holds a file and the other a folder (or one of them is a link and
 // the other not), and for two files the time and size flags (kTimesDiffer, kSourceOlder
-// when this record is the older, kSizesDiffer; two links of equal time and size whose
-// target texts differ get kSizesDiffer).
+// when this record is the older, kSizesDiffer). The target texts of two links are the
+// folder scan's to compare.
 struct CounterpartMatch {
     DWORD flags = 0;
     CFileInfo* record = nullptr;       // the counterpart's record

@@ -74,6 +74,23 @@ bool DirectoryReader::Open(const std::string& folder) {
     return true;
 }
 
+// The text of the link `name` of the folder, read relative to the open folder (no path
+// walked again). 0 or errno (EINVAL: no longer a link).
+int DirectoryReader::ReadLinkText(const char* name, DirEntry& entry) const {
+    std::string& text = entry.linkText;
+    text.resize(entry.size > 0 ? entry.size + 1 : 64);
+    for (;;) {
+        const ssize_t length = readlinkat(dirfd(dir_), name, text.data(), text.size());
+        if (length < 0) return errno;
+        if (static_cast<std::size_t>(length) < text.size()) {
+            text.resize(static_cast<std::size_t>(length));
+            entry.size = text.size();
+            return 0;
+        }
+        text.resize(text.size() * 2);
+    }
+}
+
 bool DirectoryReader::Next(DirEntry& entry) {
     if (!dir_) {
         if (error_ == ERROR_SUCCESS) error_ = ERROR_INVALID_HANDLE;
@@ -98,7 +115,13 @@ bool DirectoryReader::Next(DirEntry& entry) {
         if (std::strcmp(found->d_name, ".") == 0 || std::strcmp(found->d_name, "..") == 0) continue;
 
         entry.name = found->d_name;
-        const int err = fs_detail::StatAt(dirfd(dir_), found->d_name, entry.name, entry);
+        int err = fs_detail::StatAt(dirfd(dir_), found->d_name, entry.name, entry);
+        entry.linkText.clear();
+        if (err == 0 && entry.IsSymbolicLink()) {
+            err = ReadLinkText(found->d_name, entry);
+            // Replaced by something else since it was looked at: taken as it is now.
+            if (err == EINVAL) err = fs_detail::StatAt(dirfd(dir_), found->d_name, entry.name, entry);
+        }
         // An entry deleted since the folder was read is simply no longer there.
         if (err == ENOENT) continue;
         if (err != 0) return FailWith(ErrorFromErrno(err));

@@ -1,6 +1,6 @@
 #pragma once
 // Listing a folder's entries with their attributes, sizes and times. Symbolic links
-// inside the folder are reported as links and never followed. A listing that cannot
+// inside the folder are reported as links, with their target text, and never followed. A listing that cannot
 // start or fails half-way says so; it never looks like an empty folder.
 
 #include <dirent.h>
@@ -17,7 +17,8 @@ struct ActiveFaults;
 }
 
 struct DirEntry : FileInfo {
-    std::string name;  // the name's bytes as stored; any bytes, not only UTF-8
+    std::string name;      // the name's bytes as stored; any bytes, not only UTF-8
+    std::string linkText;  // a symbolic link's target text, read with the entry; empty for others
 };
 
 class DirectoryReader {
@@ -45,6 +46,7 @@ public:
 
 private:
     bool FailWith(DWORD code);
+    int ReadLinkText(const char* name, DirEntry& entry) const;
 
     DIR* dir_ = nullptr;
     std::string folder_;
