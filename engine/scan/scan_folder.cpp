@@ -128,7 +128,7 @@ FolderScanner::FolderRead FolderScanner::ScanFolder(FolderTreeNode& node, Folder
     if (const FolderRead read = ReadEntries(count); read != FolderRead::kDone) return read;
 
     skippedHere_.clear();
-    folderLinkTexts_.clear();
+    linkTextAt_.clear();
     MakeRecords(node, count);
     AddFilesInOrder(node);
     if (!caseSensitive_) ExcludeCaseDuplicates(node);
@@ -176,6 +176,8 @@ void FolderScanner::MakeRecords(FolderTreeNode& node, std::size_t count) {
     const WORD flags = options_.flags;
     const bool nameLists = (flags & kScanNameLists) && options_.patterns;
     newFiles_.clear();
+    entryOfFile_.clear();
+    folderLinks_ = 0;
     fileOfEntry_.assign(count, -1);
     // A record's times start as now; the clock is read once for the folder.
     const LONGLONG now = plat::NowUnixSeconds();
@@ -214,8 +216,9 @@ void FolderScanner::MakeRecords(FolderTreeNode& node, std::size_t count) {
         } else {
             fileOfEntry_[i] = static_cast<std::int32_t>(newFiles_.size());
             CFileInfo& record = newFiles_.emplace_back(now);
+            entryOfFile_.push_back(static_cast<std::uint32_t>(i));
             record.SetFromFindData(entry, sideRoot_, RelativePath(), 0);
-            if (entry.IsSymbolicLink()) KeepLinkText(entry);
+            if (entry.IsSymbolicLink()) ++folderLinks_;
             if (ExcludedByAttributes(entry.attributes) ||
                 (nameLists && MatchFileFilter(widePath_, options_.patterns->includePatterns,
                                               options_.patterns->excludePatterns, true))) {
@@ -227,24 +230,27 @@ void FolderScanner::MakeRecords(FolderTreeNode& node, std::size_t count) {
     }
 }
 
-// The target side's texts are kept for the whole side, the source side's for the folder
-// being matched: the listing read them, so the match reads no link again.
-void FolderScanner::KeepLinkText(const plat::DirEntry& entry) {
-    if (matching_) {
-        folderLinkTexts_.emplace(entry.name, entry.linkText);
-    } else {
-        targetLinkTexts_.emplace(RelativePath(), entry.linkText);
+// The texts the listing read, kept so that the match reads no link again: the target
+// side's for the whole side, by record; the source folder's being matched, by place in
+// its file array. `order_` holds the new files in the array's order.
+void FolderScanner::KeepLinkTexts(CFileInfoArray& files) {
+    linkTextAt_.assign(matching_ ? order_.size() : 0, nullptr);
+    for (std::size_t place = 0; place < order_.size(); ++place) {
+        plat::DirEntry& entry = entries_[entryOfFile_[static_cast<std::size_t>(order_[place] - newFiles_.data())]];
+        if (!entry.IsSymbolicLink()) continue;
+        if (matching_) {
+            linkTextAt_[place] = &entry.linkText;
+        } else {
+            targetLinkTexts_.emplace(&files[static_cast<int>(place)], std::move(entry.linkText));
+        }
     }
 }
 
 // Two links of one time and size still differ when their target texts do.
-bool FolderScanner::LinkTextsDiffer(const CFileInfo& record, const CFileInfo& counterpart) const {
-    const std::string_view path = record.relativePath;
-    const std::size_t slash = path.rfind('/');
-    const auto own =
-        folderLinkTexts_.find(std::string(slash == std::string_view::npos ? path : path.substr(slash + 1)));
-    const auto other = targetLinkTexts_.find(counterpart.relativePath);
-    return own == folderLinkTexts_.end() || other == targetLinkTexts_.end() || own->second != other->second;
+bool FolderScanner::LinkTextsDiffer(std::size_t place, const CFileInfo& counterpart) const {
+    const std::string* own = place < linkTextAt_.size() ? linkTextAt_[place] : nullptr;
+    const auto other = targetLinkTexts_.find(&counterpart);
+    return !own || other == targetLinkTexts_.end() || *own != other->second;
 }
 
 void FolderScanner::SkipUnsupportedEntry(FolderTreeNode& node, const plat::DirEntry& entry) {
@@ -313,6 +319,7 @@ void FolderScanner::AddFilesInOrder(FolderTreeNode& node) {
         SendProgress();
         files.InsertAt(files.GetSize(), std::move(*record));
     }
+    if (folderLinks_ != 0) KeepLinkTexts(files);
     newFiles_.clear();
 }
 
@@ -352,6 +359,7 @@ void FolderScanner::MatchEntries(FolderTreeNode& node, FolderTreeNode* other) {
     ExcludeAtSkippedPlaces(node);
 
     if (node.files) {
+        std::size_t place = 0;
         for (CFileInfo& record : *node.files) {
             const bool excluded = record.state.IsExcluded();
             // The files are in the compare's order, as the other side's are.
@@ -359,9 +367,10 @@ void FolderScanner::MatchEntries(FolderTreeNode& node, FolderTreeNode* other) {
             // Other texts of one length are other contents: the copy goes the way it would
             // for a file whose size changed.
             if (match.flags == ItemState::kMatched && IsLinkAttributes(record.attributes) &&
-                LinkTextsDiffer(record, *match.record)) {
+                LinkTextsDiffer(place, *match.record)) {
                 match.flags |= ItemState::kSizesDiffer;
             }
+            ++place;
             if (match.flags) {
                 record.state.Set(match.flags);
                 if (!excluded) {

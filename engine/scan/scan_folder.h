@@ -113,8 +113,8 @@ private:
     void MatchEntries(FolderTreeNode& node, FolderTreeNode* other);
     void MarkUnreadable(FolderTreeNode& node, FolderTreeNode& parent);
     void SkipUnsupportedEntry(FolderTreeNode& node, const plat::DirEntry& entry);
-    void KeepLinkText(const plat::DirEntry& entry);
-    bool LinkTextsDiffer(const CFileInfo& record, const CFileInfo& counterpart) const;
+    void KeepLinkTexts(CFileInfoArray& files);
+    bool LinkTextsDiffer(std::size_t place, const CFileInfo& counterpart) const;
     // Excludes the counterparts of what this side skipped: the entries of the other side
     // skipped at a record's place, and the records of the other side at the place of an
     // entry skipped here.
@@ -163,10 +163,12 @@ private:
     std::vector<PendingFolder> pending_;
     CounterpartFolder counterpart_;
 
-    // Link texts as the listings read them: the target side's by relative path, the
-    // source folder's being matched by name.
-    std::unordered_map<std::string, std::string> targetLinkTexts_;
-    std::unordered_map<std::string, std::string> folderLinkTexts_;
+    // Link texts as the listings read them: the target side's by record, the source
+    // folder's being matched by place in its file array (null: not a link).
+    std::unordered_map<const CFileInfo*, std::string> targetLinkTexts_;
+    std::vector<const std::string*> linkTextAt_;
+    std::vector<std::uint32_t> entryOfFile_;  // each new file's entry
+    std::size_t folderLinks_ = 0;             // links among the new files
     std::unordered_set<const CFileInfo*> spreading_;
     std::vector<std::wstring> caseConflicts_;
     std::vector<SkippedEntry> skipped_;
