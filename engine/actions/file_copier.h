@@ -62,10 +62,10 @@ struct CopyOptions {
 // for a read-only target or one that is a folder or link, ERROR_SHARING_VIOLATION for a
 // source another program holds, kErrorNameNotHeld (target_names.h) for a new file whose
 // name the target's file system refuses, the error of the failed open, read, write or
-// rename otherwise. Symbolic links are not copied (access denied). A source whose size or
-// last-write time changed while it was copied fails with kErrorChangedSinceCheck
-// (file_as_checked.h): its copy may mix old and new bytes. The times and permissions are
-// those the source had when the copy began.
+// rename otherwise. A symbolic link is no file here (access denied; link_copy.h copies
+// links). A source whose size or last-write time changed while it was copied fails with
+// kErrorChangedSinceCheck (file_as_checked.h): its copy may mix old and new bytes. The
+// times and permissions are those the source had when the copy began.
 //
 // A temporary file is renamed into place only once its data, size and times are written.
 // On FAT, exFAT and drivers in user space they are flushed to the disk first, and the times
