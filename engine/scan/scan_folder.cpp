@@ -273,7 +273,8 @@ bool FolderScanner::SkippedOnTarget(std::string_view relativePath) const {
     return it != targetSkipped_.end() && compare(*it, relativePath) == 0;
 }
 
-// A file or folder replaced by a pipe on one side is not a deleted item: what stands at its place on the other side is neither copied nor deleted.
+// A file or folder replaced by a pipe on one side is not a deleted item: what stands at
+// its place on the other side is neither copied nor deleted.
 void FolderScanner::ExcludeAtSkippedPlaces(FolderTreeNode& node) {
     for (const std::string& relative : skippedHere_) {
         if (CFileInfo* file = counterpart_.FindFile(relative)) file->state.MakeExcluded();

@@ -9,14 +9,14 @@
 // files (devices, pipes, sockets) are skipped and counted the same way: what the other
 // side holds at their place is excluded with them. A symbolic link is read as itself,
 // never followed (a folder behind one is never entered): a file record with the
-// reparse-point attribute, matched as files are, and a clash with a file or folder of
-// the other side. A
-// folder that clashes with a file of the other side is not read, on either side: the
-// pair is one conflict, and nothing below the folder takes part. With case-blind names,
-// two names of one folder that differ only in case are both excluded, with whatever they
-// match on the other side, rather than one of them being paired at random. The side's
-// catalog folder, and the trash folders directly in its root (".Trash", ".Trash-<uid>",
-// where deletions go when the side is the top of its disk), are never items.
+// reparse-point attribute, matched as files are and by its target text, and a clash with
+// a file or folder of the other side. A folder that clashes with a file (or link) of the
+// other side is not read, on either side: the pair is one conflict, and nothing below the
+// folder takes part. With case-blind names, two names of one folder that differ only in
+// case are both excluded, with whatever they match on the other side, rather than one of
+// them being paired at random. The side's catalog folder, and the trash folders directly
+// in its root (".Trash", ".Trash-<uid>", where deletions go when the side is the top of
+// its disk), are never items.
 
 #include <cstdint>
 #include <string>
