@@ -106,26 +106,6 @@ TEST(FileAttributes, SettingReadOnlyTouchesFilesOnly) {
     EXPECT_EQ(GetLastError(), ERROR_FILE_NOT_FOUND);
 }
 
-// A link's text is read and written verbatim, however long; a file is no link, and a
-// link is never made over anything.
-TEST(SymbolicLinks, TextRoundTripsAndNothingIsReplaced) {
-    qbtest::TempDir dir;
-    const std::string longText = "../" + std::string(700, 'x') + "/name with spaces";
-    ASSERT_TRUE(plat::CreateSymbolicLink(dir.sub("long"), longText));
-    std::string text;
-    ASSERT_TRUE(plat::ReadLinkTarget(dir.sub("long"), text));
-    EXPECT_EQ(text, longText);
-
-    WriteFileBytes(dir.sub("file"), "f");
-    EXPECT_FALSE(plat::ReadLinkTarget(dir.sub("file"), text));
-    EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);
-    for (const char* taken : {"file", "long"}) {
-        EXPECT_FALSE(plat::CreateSymbolicLink(dir.sub(taken), "x")) << taken;
-        EXPECT_EQ(GetLastError(), ERROR_ALREADY_EXISTS) << taken;
-    }
-    EXPECT_EQ(qbtest::ReadFileBytes(dir.sub("file")), "f");
-}
-
 TEST(FolderListing, ReportsEveryKindOfEntryAndFollowsNoLink) {
     TempDir outside;
     WriteFileBytes(outside.sub("secret.txt"), "outside");

@@ -1,5 +1,5 @@
 // A link's text is read from the link, whole however long, and never through it; what is
-// no link says so.
+// no link says so. A new link holds its text as given and is never made over anything.
 #include "platform/core/symbolic_links.h"
 
 #include <gtest/gtest.h>
@@ -31,6 +31,22 @@ TEST(SymbolicLinks, TheTextAsStoredWholeAndNothingForWhatIsNoLink) {
     EXPECT_FALSE(plat::ReadLinkTarget(dir.sub("missing"), target));
     EXPECT_EQ(GetLastError(), ERROR_FILE_NOT_FOUND);
     EXPECT_EQ(target, "unchanged");
+}
+
+TEST(SymbolicLinks, AMadeLinkHoldsItsTextAndReplacesNothing) {
+    qbtest::TempDir dir;
+    const std::string text = "../" + std::string(700, 'x') + "/name with spaces";
+    ASSERT_TRUE(plat::CreateSymbolicLink(dir.sub("made"), text));
+    std::string read;
+    ASSERT_TRUE(plat::ReadLinkTarget(dir.sub("made"), read));
+    EXPECT_EQ(read, text);
+
+    qbtest::WriteFileBytes(dir.sub("file"), "f");
+    for (const char* taken : {"file", "made"}) {
+        EXPECT_FALSE(plat::CreateSymbolicLink(dir.sub(taken), "x")) << taken;
+        EXPECT_EQ(GetLastError(), ERROR_ALREADY_EXISTS) << taken;
+    }
+    EXPECT_EQ(qbtest::ReadFileBytes(dir.sub("file")), "f");
 }
 
 }  // namespace
