@@ -33,7 +33,9 @@ SideFigures FiguresOf(const std::wstring& folder, ULONGLONG required) {
     SideFigures side;
     // On this platform a local folder's "drive" is the root; a network folder's is its share.
     side.drive = plat::WideToUtf8(ResolveNetworkPath(folder));
-    side.spaceKnown = GetFreeDiskSpace(folder, &side.total, &side.free) != 0;
+    // Some FUSE drivers (fusefat) answer a size of 0 for the whole volume: that says
+    // nothing about its free space, so it must not read as a full disk on every run.
+    side.spaceKnown = GetFreeDiskSpace(folder, &side.total, &side.free) != 0 && side.total != 0;
     side.required = required;
     return side;
 }

@@ -322,6 +322,10 @@ TEST_P(RealVolume, KeepsCatalogsAndLogsInsideTheFoldersAndTakesFilesWithHoles) {
     utimensat(AT_FDCWD, (left + "/disk.img").c_str(), times, 0);
 
     EXPECT_EQ(harness.Run(task, kRunModeCheckAndSync), kRunSucceeded);
+    // fusefat answers a size of 0 for the volume: no claim of a full disk follows from it.
+    for (const std::string& line : harness.WindowsOf(task).Lines()) {
+        EXPECT_EQ(line.find("You have only"), std::string::npos) << line;
+    }
     EXPECT_EQ(qbtest::ReadFileBytes(right + "/disk.img"), qbtest::ReadFileBytes(left + "/disk.img"));
     EXPECT_TRUE(fs::exists(plat::WideToUtf8(task.targetCatalog)));
     EXPECT_TRUE(fs::exists(plat::WideToUtf8(task.targetLog)));
