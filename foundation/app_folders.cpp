@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 
+#include "foundation/file_utils.h"
 #include "foundation/path_utils.h"
 #include "foundation/program_state.h"
 #include "platform/core/file_system.h"
@@ -27,11 +28,18 @@ std::string EnvOr(const char* name, const std::string& fallback) {
 
 }  // namespace
 
-std::string GetAppDataFolder() {
-    const std::string beside = PathJoin(GetProgramFolder(), "Data");
-    if (IsWritableFolder(beside)) return beside;
+std::string DataFolderFor(const std::string& programFolder) {
+    // An installed program's folder is shared with other programs (`<prefix>/bin`): its data
+    // is the user's own, even for root, who could write there.
+    const bool installed = GetPathKind(PathJoin(programFolder, "../share/applications/quarrybend-sync.desktop")) == 1;
+    if (!installed) {
+        const std::string beside = PathJoin(programFolder, "Data");
+        if (IsWritableFolder(beside)) return beside;
+    }
     return PathJoin(PathJoin(plat::UserDataFolder(), "quarrybend-sync"), "Data");
 }
+
+std::string GetAppDataFolder() { return DataFolderFor(GetProgramFolder()); }
 
 bool InitProgramState() {
     ProgramStateData& state = ProgramState();

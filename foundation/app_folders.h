@@ -4,8 +4,10 @@
 #include <string>
 
 // The data folder (with no final separator): "Data" in the program's folder when it can
-// be created and written there, else "$XDG_DATA_HOME/quarrybend-sync/Data".
+// be created and written there and the program is not installed (no desktop entry of it in
+// the prefix's share/applications), else "$XDG_DATA_HOME/quarrybend-sync/Data".
 std::string GetAppDataFolder();
+std::string DataFolderFor(const std::string& programFolder);
 
 // Fills the program-wide start-up state: folders, settings file, per-user profile, user
 // and computer names, administrator flag, locale separators. Creates the data folder.

@@ -183,6 +183,22 @@ TEST(RunProcessWait, WaitsStopsAndReportsMissingPrograms) {
     EXPECT_EQ(RunProcessWait({"/bin/sleep", "30"}, "", false, &stop), 0u);
 }
 
+// A program run from its build folder keeps its data beside it; an installed one (its
+// desktop entry in the prefix) keeps it in the user's data folder, even for root.
+TEST(ProgramState, AnInstalledProgramKeepsItsDataInTheUsersFolder) {
+    qbtest::TempDir dir;
+    const ScopedEnv data("XDG_DATA_HOME", dir.sub("xdg-data"));
+    fs::create_directories(dir.sub("build"));
+    EXPECT_EQ(DataFolderFor(dir.sub("build")), dir.sub("build/Data"));
+
+    fs::create_directories(dir.sub("prefix/bin"));
+    EXPECT_EQ(DataFolderFor(dir.sub("prefix/bin")), dir.sub("prefix/bin/Data"));
+    qbtest::WriteFileBytes(dir.sub("prefix/share/applications/quarrybend-sync.desktop"), "[Desktop Entry]\n");
+    fs::remove_all(dir.sub("prefix/bin/Data"));
+    EXPECT_EQ(DataFolderFor(dir.sub("prefix/bin")), dir.sub("xdg-data/quarrybend-sync/Data"));
+    EXPECT_FALSE(fs::exists(dir.sub("prefix/bin/Data")));
+}
+
 TEST(ProgramState, InitFillsFoldersAndSettingsFile) {
     qbtest::TempDir dir;
     ScopedEnv config("XDG_CONFIG_HOME", dir.sub("config"));
