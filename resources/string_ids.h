@@ -212,6 +212,7 @@ inline constexpr UINT IDS_TASK_STORE_SET_ASIDE = 61531;
 inline constexpr UINT IDS_ASK_CLEAR_CHANGED_LIST = 11470;  // "You changed actions in this list by hand. Do you ..."
 inline constexpr UINT IDS_LINK_TARGET_CELL = 11471;        // "link to %s"
 inline constexpr UINT IDS_LINKS_NOT_COMPARED = 11472;      // "Symbolic links have no contents to compare. ..."
+inline constexpr UINT IDS_LINK_AND_FILE_CONFLICT = 11473;  // "Link and file conflict between '%s' and '%s'"
 
 // Tasks, templates, runs and logs
 inline constexpr UINT IDS_INVALID_TASK_FILE = 6017;        // "Invalid or empty task script file!"

@@ -253,6 +253,7 @@ constexpr StringEntry kStrings[] = {
     {11470, "You changed actions in this list by hand. Do you want to clear the list and lose those changes?"sv},
     {11471, "link to %s"sv},
     {11472, "Symbolic links have no contents to compare.\n\nLeft: %s\nRight: %s"sv},
+    {11473, "Link and file conflict between '%s' and '%s'"sv},
     {32780, "Default Options"sv},
     {32798, "Rename"sv},
     {32812, "New Task"sv},

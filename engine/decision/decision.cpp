@@ -10,8 +10,11 @@
 #include "engine/run/run_messages.h"
 #include "foundation/options/log_options.h"
 #include "foundation/options/sync_options.h"
+#include "foundation/resource_strings.h"
 #include "foundation/sync_task.h"
+#include "platform/core/text.h"
 #include "platform/core/window.h"
+#include "resources/string_ids.h"
 #include "resources/sync_messages.h"
 
 namespace {
@@ -50,10 +53,20 @@ void LogDecision(const CFileInfo& record, DWORD action, DecisionPass& pass) {
         const std::wstring to = toTarget ? record.counterpartPath() : record.path();
         AddRunLogLineW(pass.run, L"'" + from + L"' overwrite newer '" + to + L"'", kLogBlack);
     } else if (record.state.IsClash()) {
-        AddRunLogLineW(
-            pass.run,
-            L"Folder and file conflict between '" + record.path() + L"' and '" + record.counterpartPath() + L"'",
-            kLogBlack);
+        // A clash without a folder is a link against a file.
+        const bool folderInIt = ((record.attributes | record.counterpartAttributes) & FILE_ATTRIBUTE_DIRECTORY) != 0;
+        if (folderInIt) {
+            AddRunLogLineW(
+                pass.run,
+                L"Folder and file conflict between '" + record.path() + L"' and '" + record.counterpartPath() + L"'",
+                kLogBlack);
+        } else {
+            AddRunLogLine(
+                pass.run,
+                plat::Format(LoadResString(IDS_LINK_AND_FILE_CONFLICT).c_str(), plat::WideToUtf8(record.path()).c_str(),
+                             plat::WideToUtf8(record.counterpartPath()).c_str()),
+                kLogBlack);
+        }
     }
 }
 

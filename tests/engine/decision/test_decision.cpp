@@ -682,8 +682,13 @@ TEST(Decision, DetailedLogLinesOfOverwritesAndClashes) {
                       Matched(L"down", kBaseSize, kBaseTime, kBaseSize, kBaseTime - 100));  // older target changed
         CFileInfo clash = SourceOnly(L"x");
         clash.state = ItemState(S::kMatched | S::kClash | S::kOnSource | S::kOnTarget);
-        clash.SetCounterpart(L"/dst/x", L"x", clash.counterpartAttributes, clash.counterpartSize, 0);
+        clash.SetCounterpart(L"/dst/x", L"x", FILE_ATTRIBUTE_DIRECTORY, 0, 0);
         Tree::AddFile(*source.root, clash);
+        CFileInfo linkClash = SourceOnly(L"y");  // a link here, a file there
+        linkClash.attributes = FILE_ATTRIBUTE_REPARSE_POINT;
+        linkClash.state = clash.state;
+        linkClash.SetCounterpart(L"/dst/y", L"y", FILE_ATTRIBUTE_ARCHIVE, kBaseSize, 0);
+        Tree::AddFile(*source.root, linkClash);
         d.run.sourceTree = std::move(source.root);
 
         ASSERT_EQ(CompareTaskTrees(d.run), kDecisionDone);
@@ -691,7 +696,8 @@ TEST(Decision, DetailedLogLinesOfOverwritesAndClashes) {
         EXPECT_EQ(w.Logged("'/src/up' overwrite newer '/dst/up'", 0), detailed);
         EXPECT_EQ(w.Logged("'/dst/down' overwrite newer '/src/down'", 0), detailed);
         EXPECT_EQ(w.Logged("Folder and file conflict between '/src/x' and '/dst/x'", 0), detailed);
-        EXPECT_EQ(w.logLines.size(), detailed ? 3u : 0u);
+        EXPECT_EQ(w.Logged("Link and file conflict between '/src/y' and '/dst/y'", 0), detailed);
+        EXPECT_EQ(w.logLines.size(), detailed ? 4u : 0u);
     }
 }
 
