@@ -1,10 +1,12 @@
 #include "foundation/history_store.h"
 
+#include <map>
 #include <new>
 #include <span>
 #include <utility>
 #include <vector>
 
+#include "foundation/archive_salvage.h"
 #include "foundation/archive_store.h"
 #include "foundation/damaged_store.h"
 #include "foundation/history_message.h"
@@ -129,7 +131,8 @@ std::optional<HistoryRecordList> ReadOneByOne(const std::string& path, DWORD fir
 }
 
 // Whether the history file reads whole, and the records that still read, in the order of
-// their numbers. A file that is there and readable but is no archive reads as nothing.
+// their numbers. A record the directory cannot reach any more (the directory broken, an
+// entry pointing elsewhere) is taken from behind its own header when it is whole there.
 struct HistorySalvage {
     bool whole = true;
     std::vector<HistoryRecord> records;
@@ -137,32 +140,39 @@ struct HistorySalvage {
 
 HistorySalvage SalvageHistory(const std::string& path) {
     HistorySalvage salvage;
+    std::map<DWORD, HistoryRecord> byNumber;
     UnzipCommand cmd = HistoryUnzipCommand(path, kUnzipCount);
-    if (dunzip(&cmd) != 0) {
-        salvage.whole = false;
-        return salvage;
-    }
-    const DWORD count = cmd.memberCount;
-    if (count == 0) return salvage;
+    const DWORD count = dunzip(&cmd) == 0 ? cmd.memberCount : 0;
     std::optional<HistoryRecordList> list;
-    if (std::optional<std::optional<HistoryRecordList>> atOnce = ReadAllAtOnce(path, 0, count)) {
-        list = std::move(*atOnce);
-    } else {
-        list = ReadOneByOne(path, 0, count);
-    }
-    if (!list) {
-        salvage.whole = false;
-        return salvage;
-    }
-    salvage.whole = list->skipped.empty();
-    std::size_t next = 0;  // into the sorted skipped numbers
-    for (DWORD number = 0; number < count; ++number) {
-        if (next < list->skipped.size() && list->skipped[next] == number) {
-            ++next;
-            continue;
+    if (count != 0) {
+        if (std::optional<std::optional<HistoryRecordList>> atOnce = ReadAllAtOnce(path, 0, count)) {
+            list = std::move(*atOnce);
+        } else {
+            list = ReadOneByOne(path, 0, count);
         }
-        salvage.records.push_back(std::move(list->records[number]));
     }
+    if (list) {
+        std::size_t next = 0;  // into the sorted skipped numbers
+        for (DWORD number = 0; number < count && number < list->records.size(); ++number) {
+            if (next < list->skipped.size() && list->skipped[next] == number) {
+                ++next;
+                continue;
+            }
+            byNumber.emplace(number, std::move(list->records[number]));
+        }
+    }
+    salvage.whole = list && list->skipped.empty() && !IsArchiveLayoutDamaged(path);
+    if (!salvage.whole) {
+        for (const SalvagedMember& member : WalkArchiveMembers(path, kHistoryRecordSize)) {
+            const std::optional<DWORD> number = MemberNumber(member.name);
+            if (!number || byNumber.contains(*number) || member.bytes.size() != kHistoryRecordSize) continue;
+            if (std::optional<HistoryRecord> record = ParseHistoryRecord(member.bytes)) {
+                byNumber.emplace(*number, std::move(*record));
+            }
+        }
+    }
+    salvage.records.reserve(byNumber.size());
+    for (auto& [number, record] : byNumber) salvage.records.push_back(std::move(record));
     return salvage;
 }
 
@@ -206,16 +216,21 @@ HistoryAppend AppendHistoryRecord(const HistoryRecord& record) {
     // passed over rather than overwritten.
     const StoreLock lock(path);
     DWORD number = MemberCount(path);
-    int result = kZipOk;
+    // A file whose layout is damaged takes no append at all: one in place would go on
+    // without a word while its older records stay lost.
+    bool damaged = IsArchiveLayoutDamaged(path);
+    int result = damaged ? kZipNotAnArchive : kZipOk;
     std::string reason;
     bool repaired = false;
     for (;;) {
-        result = AppendArchiveMember(path, HistoryMemberName(number), bytes);
-        if (result == kZipMemberExists && number < 0xFFFFFFFFu) {
-            ++number;
-            continue;
+        if (!damaged) {
+            result = AppendArchiveMember(path, HistoryMemberName(number), bytes);
+            if (result == kZipMemberExists && number < 0xFFFFFFFFu) {
+                ++number;
+                continue;
+            }
+            if (result == kZipOk || repaired) break;
         }
-        if (result == kZipOk || repaired) break;
         // A file that does not read whole takes no more records, however the append
         // failed on it: it is kept for whoever can still make something of it, and a new
         // one carries on with every record that still reads.
@@ -240,6 +255,7 @@ HistoryAppend AppendHistoryRecord(const HistoryRecord& record) {
         }
         reason.clear();
         number = static_cast<DWORD>(members.size());
+        damaged = false;
     }
     if (result == kZipOk) {
         outcome.written = TRUE;

@@ -4,6 +4,7 @@
 #include <set>
 #include <utility>
 
+#include "foundation/archive_salvage.h"
 #include "foundation/archive_store.h"
 #include "foundation/file_utils.h"
 #include "foundation/main_window.h"
@@ -258,7 +259,7 @@ TaskRunFieldsResult WriteTaskRunFields(SyncTask& task, DWORD mode, std::string* 
             // A store that is gone or cannot be read at all says nothing about the task: the
             // fields are lost, which is a failure. Only a store that lacks the task is not.
             if (GetPathKind(path) == kPathMissing) return failed("the file is missing");
-            if (CountTaskArchiveMembers(path)) return TaskRunFieldsResult::NoMember;
+            if (CountTaskArchiveMembers(path) && !IsArchiveLayoutDamaged(path)) return TaskRunFieldsResult::NoMember;
             if (auto ended = repairOr(repaired, "the file is damaged or cannot be read")) return *ended;
             continue;
         }

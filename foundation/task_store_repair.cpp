@@ -6,6 +6,7 @@
 #include <set>
 #include <vector>
 
+#include "foundation/archive_salvage.h"
 #include "foundation/archive_store.h"
 #include "foundation/damaged_store.h"
 #include "foundation/resource_strings.h"
@@ -36,22 +37,23 @@ struct TaskStoreSalvage {
 
 TaskStoreSalvage SalvageTaskStore(const std::string& storePath) {
     TaskStoreSalvage salvage;
-    const std::optional<DWORD> count = CountTaskArchiveMembers(storePath);
-    if (!count) {
-        salvage.whole = false;
-        return salvage;
-    }
     std::set<std::string> names;
-    for (DWORD index = 0; index < *count; ++index) {
+    const auto keep = [&salvage, &names](std::vector<std::uint8_t> bytes) {
+        const std::optional<TaskArchiveRecord> record = ParseTaskRecord(bytes);
+        if (!record) return false;
+        if (names.insert(record->name).second)
+            salvage.members.push_back({QuotedMemberName(record->name), std::move(bytes)});
+        return true;
+    };
+    const std::optional<DWORD> count = CountTaskArchiveMembers(storePath);
+    salvage.whole = count.has_value() && !IsArchiveLayoutDamaged(storePath);
+    for (DWORD index = 0; count && index < *count; ++index) {
         TaskArchiveMember member = ReadTaskArchiveMember(storePath, index, kUnzipInfoByIndex);
-        const std::optional<TaskArchiveRecord> record =
-            member.bytes ? ParseTaskRecord(*member.bytes) : std::optional<TaskArchiveRecord>();
-        if (!record) {
-            salvage.whole = false;
-            continue;
-        }
-        if (!names.insert(record->name).second) continue;
-        salvage.members.push_back({QuotedMemberName(record->name), std::move(*member.bytes)});
+        if (!member.bytes || !keep(std::move(*member.bytes))) salvage.whole = false;
+    }
+    // What the directory no longer reaches may still stand behind its own header.
+    if (!salvage.whole) {
+        for (SalvagedMember& member : WalkArchiveMembers(storePath, kTaskRecordSize)) keep(std::move(member.bytes));
     }
     return salvage;
 }
