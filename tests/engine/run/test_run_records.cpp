@@ -1,5 +1,6 @@
 // What a run leaves behind in the program's own stores when they cannot take it: a
-// history file that cannot be written or is damaged, a task store removed during the run.
+// history file that cannot be written or is damaged, a damaged task store, a task store
+// removed during the run.
 // The run's work stands, the run says in red what was not stored and why, and it does not
 // end "Successfully"; the next Check finds the folders in step.
 
@@ -122,39 +123,98 @@ TEST(RunRecords, AHistoryDamagedBehindAReadableDirectoryIsReplacedByTheRecordsTh
     EXPECT_EQ(SetAside("qbsync-damaged-").size(), 1u) << "the new file takes the records that follow";
 }
 
-// The task store's first 512 bytes overwritten (its members; the directory after them still
-// reads). The run's end keeps the store aside and writes it anew from what
-// still reads and the tasks the program holds; the run and the next one succeed.
+// Damage an append in place would never meet: an older record's header overwritten, or
+// the directory cut off. The first run sets the file aside and carries on with every record
+// that still reads, those behind a broken directory found by their own headers.
+TEST(RunRecords, AHistoryDamagedBeforeItsNewestRecordIsReplacedByEveryRecordThatReads) {
+    struct Case {
+        const char* what;
+        Names kept;
+    };
+    for (const Case& c : {Case{"first bytes overwritten", {"old 1", "old 2"}},
+                          Case{"cut inside its directory", {"old 0", "old 1", "old 2"}}}) {
+        SCOPED_TRACE(c.what);
+        EngineHarness harness;
+        SyncTask& task = harness.AddTask("left", "right");
+        WriteFileAt(harness.Folder("left") + "/a.txt", "a");
+        for (const char* name : {"old 0", "old 1", "old 2"}) {
+            HistoryRecord record;
+            record.taskName = name;
+            ASSERT_TRUE(WriteHistoryRecord(record));
+        }
+        std::string damaged = qbtest::ReadFileBytes(GetHistoryFilePath());
+        const std::size_t directory = damaged.find(std::string("PK\x01\x02", 4));
+        ASSERT_NE(directory, std::string::npos);
+        if (c.kept.size() == 2) {
+            std::fill_n(damaged.begin(), 64, 'Z');  // the oldest record's header
+        } else {
+            damaged.resize(directory + 10);
+        }
+        qbtest::WriteFileBytes(GetHistoryFilePath(), damaged);
+
+        EXPECT_EQ(harness.Run(task, kRunModeCheckAndSync), kRunSucceeded);
+        EXPECT_EQ(Tree(harness.Folder("right")), Names{"a.txt"});
+        const std::vector<std::string> aside = SetAside("qbsync-damaged-");
+        ASSERT_EQ(aside.size(), 1u);
+        EXPECT_EQ(qbtest::ReadFileBytes(aside[0]), damaged) << "kept as it was";
+        EXPECT_TRUE(harness.WindowsOf(task).HasLine(
+            "red: The history file '" + GetHistoryFilePath() + "' is damaged: it is kept as '" + aside[0] +
+            "' and a new one was begun with the " + std::to_string(c.kept.size()) +
+            " records that could still be read."));
+        Names expected = c.kept;
+        expected.push_back(task.name);
+        EXPECT_EQ(HistoryTaskNames(), expected);
+
+        EXPECT_EQ(NextCheckChanges(harness, task), "Changes: 0 (Conflicts: 0) Warning: 0");
+        expected.push_back(task.name);
+        EXPECT_EQ(HistoryTaskNames(), expected);
+        EXPECT_EQ(SetAside("qbsync-damaged-").size(), 1u);
+    }
+}
+
+// The task store damaged two ways: its first 512 bytes overwritten (its members; the
+// directory after them still reads), and its first directory entry's name made 65,535 bytes
+// long, which swallows the entry after it (the run's task then looked missing, and the
+// run's end wrote nothing and said nothing). The run's end keeps the store aside and writes
+// it anew from what still reads and the tasks the program holds; the run and the next one
+// succeed.
 TEST(RunRecords, ADamagedTaskStoreIsKeptAsideAndWrittenAnewFromTheTasksHeld) {
-    EngineHarness harness;
-    runtest::TaskSetup firstSetup;
-    firstSetup.name = "First";
-    SyncTask& first = harness.AddTask("first-left", "first-right", firstSetup);
-    SyncTask& task = harness.AddTask("left", "right");
-    WriteFileAt(harness.Folder("left") + "/a.txt", "a");
-    std::string damaged = qbtest::ReadFileBytes(GetTaskListFilePath());
-    const std::size_t directory = damaged.find(std::string("PK\x01\x02", 4));
-    ASSERT_NE(directory, std::string::npos);
-    std::fill_n(damaged.begin(), std::min<std::size_t>(512, directory), '\x5a');  // the members, not the directory
-    qbtest::WriteFileBytes(GetTaskListFilePath(), damaged);
+    for (const bool membersOverwritten : {true, false}) {
+        SCOPED_TRACE(membersOverwritten ? "members overwritten" : "a directory entry's name too long");
+        EngineHarness harness;
+        runtest::TaskSetup firstSetup;
+        firstSetup.name = "First";
+        SyncTask& first = harness.AddTask("first-left", "first-right", firstSetup);
+        SyncTask& task = harness.AddTask("left", "right");
+        WriteFileAt(harness.Folder("left") + "/a.txt", "a");
+        std::string damaged = qbtest::ReadFileBytes(GetTaskListFilePath());
+        const std::size_t directory = damaged.find(std::string("PK\x01\x02", 4));
+        ASSERT_NE(directory, std::string::npos);
+        if (membersOverwritten) {
+            std::fill_n(damaged.begin(), std::min<std::size_t>(512, directory), '\x5a');
+        } else {
+            damaged[directory + 28] = damaged[directory + 29] = '\xff';
+        }
+        qbtest::WriteFileBytes(GetTaskListFilePath(), damaged);
 
-    EXPECT_EQ(harness.Run(task, kRunModeCheckAndSync), kRunSucceeded);
-    EXPECT_EQ(Tree(harness.Folder("right")), Names{"a.txt"});
-    const std::vector<std::string> aside = SetAside("_qb_sync-damaged-");
-    ASSERT_EQ(aside.size(), 1u);
-    EXPECT_EQ(qbtest::ReadFileBytes(aside[0]), damaged) << "kept as it was";
-    EXPECT_TRUE(harness.WindowsOf(task).HasLine("red: The task file '" + GetTaskListFilePath() +
-                                                "' is damaged: it is kept as '" + aside[0] +
-                                                "' and a new one was written with the 2 tasks the program holds."));
-    EXPECT_TRUE(TaskNameExists(first.name));
-    const std::unique_ptr<SyncTask> stored = LoadTaskRecord(task.name);
-    ASSERT_TRUE(stored);
-    EXPECT_EQ(stored->runFacts.Get().lastRunMode, static_cast<DWORD>(kRunModeCheckAndSync));
+        EXPECT_EQ(harness.Run(task, kRunModeCheckAndSync), kRunSucceeded);
+        EXPECT_EQ(Tree(harness.Folder("right")), Names{"a.txt"});
+        const std::vector<std::string> aside = SetAside("_qb_sync-damaged-");
+        ASSERT_EQ(aside.size(), 1u);
+        EXPECT_EQ(qbtest::ReadFileBytes(aside[0]), damaged) << "kept as it was";
+        EXPECT_TRUE(harness.WindowsOf(task).HasLine("red: The task file '" + GetTaskListFilePath() +
+                                                    "' is damaged: it is kept as '" + aside[0] +
+                                                    "' and a new one was written with the 2 tasks the program holds."));
+        EXPECT_TRUE(TaskNameExists(first.name));
+        const std::unique_ptr<SyncTask> stored = LoadTaskRecord(task.name);
+        ASSERT_TRUE(stored);
+        EXPECT_EQ(stored->runFacts.Get().lastRunMode, static_cast<DWORD>(kRunModeCheckAndSync));
 
-    EXPECT_EQ(NextCheckChanges(harness, task), "Changes: 0 (Conflicts: 0) Warning: 0");
-    EXPECT_EQ(ReadHistoryRecords(0)->records.back().status, kRunSucceeded);
-    EXPECT_EQ(harness.Run(first, kRunModeCheck), kRunNothingToDo) << "its folders are empty; its record is written";
-    EXPECT_EQ(SetAside("_qb_sync-damaged-").size(), 1u) << "the new store takes the writes that follow";
+        EXPECT_EQ(NextCheckChanges(harness, task), "Changes: 0 (Conflicts: 0) Warning: 0");
+        EXPECT_EQ(ReadHistoryRecords(0)->records.back().status, kRunSucceeded);
+        EXPECT_EQ(harness.Run(first, kRunModeCheck), kRunNothingToDo) << "its folders are empty; its record is written";
+        EXPECT_EQ(SetAside("_qb_sync-damaged-").size(), 1u) << "the new store takes the writes that follow";
+    }
 }
 
 TEST(RunRecords, ATaskStoreRemovedDuringTheRunIsToldAndTheHistorySaysSo) {
