@@ -1,5 +1,6 @@
 #include "foundation/store_leftovers.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -7,11 +8,13 @@
 #include <string_view>
 #include <vector>
 
+#include "foundation/archive_salvage.h"
 #include "foundation/damaged_store.h"
 #include "foundation/history_store.h"
 #include "foundation/store_lock.h"
 #include "foundation/task_store.h"
 #include "platform/core/dir_listing.h"
+#include "platform/core/owned_fd.h"
 #include "platform/core/paths.h"
 
 namespace {
@@ -41,14 +44,28 @@ bool IsAppendSuffix(std::string_view suffix) {
     return true;
 }
 
-bool IsLeftoverOf(std::string_view name, std::string_view store, std::string_view replacement) {
+enum class Leftover { kNo, kByName, kIfCutShort };
+
+// Names that only this program makes are its leftovers by name alone. "<store>.XXXXXX" is
+// also how a user may name a copy ("_qb_sync.tas.backup"): such a file is a leftover only
+// when it holds what a rewrite cut short holds, nothing or an archive without its end.
+Leftover LeftoverKind(std::string_view name, std::string_view store, std::string_view replacement) {
     if (name.starts_with(replacement)) {
         const std::string_view rest = name.substr(replacement.size());
-        if (rest.empty() || (rest.front() == '.' && IsTemporarySuffix(rest.substr(1)))) return true;
+        if (rest.empty() || (rest.front() == '.' && IsTemporarySuffix(rest.substr(1)))) return Leftover::kByName;
     }
-    if (name.size() <= store.size() + 1 || !name.starts_with(store) || name[store.size()] != '.') return false;
+    if (name.size() <= store.size() + 1 || !name.starts_with(store) || name[store.size()] != '.') return Leftover::kNo;
     const std::string_view suffix = name.substr(store.size() + 1);
-    return IsTemporarySuffix(suffix) || IsAppendSuffix(suffix);
+    if (IsAppendSuffix(suffix)) return Leftover::kByName;
+    return IsTemporarySuffix(suffix) ? Leftover::kIfCutShort : Leftover::kNo;
+}
+
+bool IsCutShortArchive(const std::string& path, const struct stat& st) {
+    if (st.st_size == 0) return true;
+    const plat::OwnedFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW));
+    char start[4] = {};
+    if (!fd || ::pread(fd.Get(), start, sizeof start, 0) != static_cast<ssize_t>(sizeof start)) return false;
+    return std::string_view(start, sizeof start) == std::string_view("PK\x03\x04", 4) && IsArchiveLayoutDamaged(path);
 }
 
 int RemoveLeftoversOf(const std::string& storePath) {
@@ -60,10 +77,12 @@ int RemoveLeftoversOf(const std::string& storePath) {
     plat::ListFolder(folder, entries);  // what could be listed is cleaned
     int removed = 0;
     for (const plat::DirEntry& entry : entries) {
-        if (!IsLeftoverOf(entry.name, store, replacement)) continue;
+        const Leftover kind = LeftoverKind(entry.name, store, replacement);
+        if (kind == Leftover::kNo) continue;
         const std::string path = plat::JoinPath(folder, entry.name);
         struct stat st {};
         if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+        if (kind == Leftover::kIfCutShort && !IsCutShortArchive(path, st)) continue;
         if (::unlink(path.c_str()) == 0) ++removed;
     }
     return removed;

@@ -361,9 +361,15 @@ TEST_F(TaskStoreTest, TheStartUpLoadRemovesTheStoresLeftoversAndNothingElse) {
                                                 "qbsync.fhs.XyZ123",    "qbsync.fhs.qbtmp77-0"};
     const std::vector<std::string> kept = {"_qb_sync.tas.lock",   "_qb_sync.tas.a1B2c",     "_qb_sync.tas.a1B2c3d",
                                            "_qb_sync.tas.a-B2c3", "_qb_sync.tas.qbtmp-4",   "_qb_sync.tas.qbtmp1-2x",
-                                           "other.tas.a1B2c3",    "_qb_sync-damaged-1.tas", "qbsync.fhs.notes!"};
+                                           "other.tas.a1B2c3",    "_qb_sync-damaged-1.tas", "qbsync.fhs.notes!",
+                                           "_qb_sync.tas.backup"};
     for (const std::string& name : leftovers) qbtest::WriteFileBytes((data / name).string(), "");
     for (const std::string& name : kept) qbtest::WriteFileBytes((data / name).string(), "user's");
+    // Named as a rewrite names its temporary archive: a rewrite cut short is a leftover, a
+    // whole copy of the store is the user's.
+    const std::string store = qbtest::ReadFileBytes(GetTaskListFilePath());
+    qbtest::WriteFileBytes((data / "_qb_sync.tas.cut012").string(), store.substr(0, store.size() / 2));
+    qbtest::WriteFileBytes((data / "_qb_sync.tas.copy01").string(), store);
     std::filesystem::create_directory(data / "_qb_sync.tas.Folder");
     std::filesystem::create_symlink(data / "_qb_sync.tas.lock", data / "_qb_sync.tas.Link01");
 
@@ -374,6 +380,8 @@ TEST_F(TaskStoreTest, TheStartUpLoadRemovesTheStoresLeftoversAndNothingElse) {
         EXPECT_EQ(list.Names(), std::vector<std::string>{"T"});
         for (const std::string& name : leftovers) EXPECT_FALSE(std::filesystem::exists(data / name)) << name;
         for (const std::string& name : kept) EXPECT_EQ(qbtest::ReadFileBytes((data / name).string()), "user's") << name;
+        EXPECT_FALSE(std::filesystem::exists(data / "_qb_sync.tas.cut012"));
+        EXPECT_EQ(qbtest::ReadFileBytes((data / "_qb_sync.tas.copy01").string()), store);
         EXPECT_TRUE(std::filesystem::is_directory(data / "_qb_sync.tas.Folder"));
         EXPECT_TRUE(std::filesystem::is_symlink(data / "_qb_sync.tas.Link01"));
     }
