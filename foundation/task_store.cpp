@@ -187,6 +187,15 @@ TaskLoadReport LoadAllTasks(HWND window) {
     // The store's own leftovers of writes that a kill cut short; this load is the start-up's.
     RemoveStoreLeftovers();
     const std::string path = GetTaskListFilePath();
+    // A damaged store still holds the tasks its members' own headers reach: it is set aside
+    // and written anew from them now, rather than at the first save, so that they load.
+    if (IsArchiveLayoutDamaged(path) || !CountTaskArchiveMembers(path)) {
+        const StoreLock lock(path);
+        if (std::optional<std::string> repair = RepairDamagedTaskStore(path)) {
+            report.complete = FALSE;
+            report.skipped.push_back(std::move(*repair));
+        }
+    }
     const std::optional<DWORD> count = CountTaskArchiveMembers(path);
     if (!count) {
         report.complete = FALSE;

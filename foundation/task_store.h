@@ -76,9 +76,10 @@ struct TaskLoadReport {
 };
 
 // The load of the program's start: removes what interrupted writes left beside the stores
-// (store_leftovers.h), then hands every task of the store to `window` (the task list) with
-// WM_SYNC_TASK_ADDED and adds the scheduled script of each scheduled one. The members that were skipped are told
-// in one message box at the end.
+// (store_leftovers.h), sets a damaged store aside and writes it anew from every task that
+// still reads in it, then hands every task of the store to `window` (the task list) with
+// WM_SYNC_TASK_ADDED and adds the scheduled script of each scheduled one. A store set aside
+// and the members that were skipped are told in one message box at the end.
 TaskLoadReport LoadAllTasks(HWND window);
 
 // Hands a loaded or imported task to the task list with WM_SYNC_TASK_ADDED (w = the task).

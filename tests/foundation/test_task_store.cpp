@@ -351,6 +351,39 @@ TEST_F(TaskStoreTest, ADamagedStoreIsKeptAsideAndWrittenAnewFromTheTasksHeld) {
     EXPECT_EQ(WriteTaskRunFields(*FullTask("Never held"), 0), TaskRunFieldsResult::NoMember);
 }
 
+// A store cut inside its directory reads as no archive at all, yet its members still stand
+// behind their own headers: the start-up load sets it aside, writes it anew from them and
+// loads every task; the next start finds an ordinary store.
+TEST_F(TaskStoreTest, TheStartUpLoadTakesTheTasksOfABrokenDirectoryFromTheirHeaders) {
+    ASSERT_TRUE(WriteTaskRecord(*FullTask("T")).written);
+    ASSERT_TRUE(WriteTaskRecord(*FullTask("U", 1)).written);
+    std::string damaged = qbtest::ReadFileBytes(StorePath());
+    const std::size_t directory = damaged.find(std::string("PK\x01\x02", 4));
+    ASSERT_NE(directory, std::string::npos);
+    damaged.resize(directory + 10);
+    qbtest::WriteFileBytes(StorePath(), damaged);
+
+    for (int start = 0; start < 2; ++start) {
+        plat::ScopedMessageBoxHandler boxes;
+        TaskListWindow list;
+        const TaskLoadReport report = LoadAllTasks(list.hwnd);
+        std::vector<std::string> names = list.Names();
+        std::sort(names.begin(), names.end());
+        EXPECT_EQ(names, (std::vector<std::string>{"T", "U"}));
+        const std::vector<std::string> aside = SetAsideStores();
+        ASSERT_EQ(aside.size(), 1u);
+        EXPECT_EQ(qbtest::ReadFileBytes(aside[0]), damaged);
+        if (start == 0) {
+            ASSERT_EQ(boxes.Requests().size(), 1u);
+            EXPECT_TRUE(TextHas(boxes.Requests()[0].text, "is damaged: it is kept as '" + aside[0] + "'"));
+        } else {
+            EXPECT_TRUE(report.complete);
+            EXPECT_TRUE(boxes.Requests().empty());
+        }
+    }
+    EXPECT_EQ(*ReadArchiveEntry(StorePath(), "U"), RecordBytes(*FullTask("U", 1)));
+}
+
 // Kills during writes leave temporary archives beside the stores; the start-up load removes
 // exactly those (regular files of the stores' own temporary forms) and loads the tasks.
 TEST_F(TaskStoreTest, TheStartUpLoadRemovesTheStoresLeftoversAndNothingElse) {
