@@ -2,7 +2,6 @@
 
 #include <sys/stat.h>
 
-#include <cstdio>
 #include <memory>
 #include <new>
 #include <optional>
@@ -10,82 +9,74 @@
 #include <string_view>
 
 #include "foundation/archive_store.h"
-#include "platform/core/deflated_member.h"
-#include "platform/core/zip_image.h"
-#include "platform/core/zip_layout.h"
-#include "platform/core/zip_pkware.h"
+#include "platform/core/record_bytes.h"
+#include "platform/core/whole_file.h"
+#include "platform/core/zip/deflated_member.h"
+#include "platform/core/zip/zip_format.h"
+#include "platform/core/zip/zip_image.h"
+#include "platform/core/zip/zip_layout.h"
+#include "platform/core/zip/zip_pkware.h"
 
 namespace {
 
-constexpr std::string_view kLocalHeaderSignature("PK\x03\x04", 4);
-constexpr std::uint16_t kEncryptedFlag = 0x0001;
-constexpr std::uint16_t kDataDescriptorFlag = 0x0008;
-constexpr std::uint16_t kStoredMethod = 0;
-constexpr std::uint16_t kDeflatedMethod = 8;
+// Fields of a local header that only this walk reads (a reader goes by the directory).
+constexpr std::size_t kFlagsAt = 6;
+constexpr std::size_t kMethodAt = 8;
+constexpr std::size_t kModifiedTimeAt = 10;
+constexpr std::size_t kCrcAt = 14;
+constexpr std::size_t kCompressedSizeAt = 18;
+constexpr std::size_t kSizeAt = 22;
 
-std::uint16_t U16(const std::uint8_t* b) { return static_cast<std::uint16_t>(b[0] | (b[1] << 8)); }
-std::uint32_t U32(const std::uint8_t* b) { return U16(b) | (static_cast<std::uint32_t>(U16(b + 2)) << 16); }
-
-// A local header and what it says of the member behind it.
+// A local header read as the directory entry it stands for, and the member's stored data
+// (with its encryption header when encrypted); nothing when the data is not all there.
 struct LocalMember {
-    std::uint16_t flags = 0;
-    std::uint16_t method = 0;
-    std::uint16_t modifiedTime = 0;
-    std::uint32_t crc = 0;
-    std::uint32_t size = 0;
-    std::string_view name;
-    std::span<const std::uint8_t> data;  // with its encryption header when encrypted
+    plat::ZipDirectoryEntry entry;
+    std::span<const std::uint8_t> data;
 };
 
 std::optional<LocalMember> ReadLocalHeader(std::span<const std::uint8_t> file, std::size_t at) {
     if (file.size() - at < plat::kZipLocalHeaderSize) return std::nullopt;
-    const std::uint8_t* header = file.data() + at;
+    const std::span<const std::uint8_t> header = file.subspan(at, plat::kZipLocalHeaderSize);
     LocalMember member;
-    member.flags = U16(header + 6);
-    member.method = U16(header + 8);
-    member.modifiedTime = U16(header + 10);
-    member.crc = U32(header + 14);
-    const std::uint64_t compressed = U32(header + 18);
-    member.size = U32(header + 22);
+    plat::ZipDirectoryEntry& entry = member.entry;
+    entry.flags = plat::GetU16(header, kFlagsAt);
+    entry.method = plat::GetU16(header, kMethodAt);
+    entry.modifiedTime = plat::GetU16(header, kModifiedTimeAt);
+    entry.crc = plat::GetU32(header, kCrcAt);
+    entry.compressedSize = plat::GetU32(header, kCompressedSizeAt);
+    entry.size = plat::GetU32(header, kSizeAt);
+    const std::uint16_t nameLength = plat::GetU16(header, plat::kZipLocalNameLengthAt);
     const std::uint64_t nameAt = at + plat::kZipLocalHeaderSize;
-    const std::uint64_t dataAt = nameAt + U16(header + 26) + U16(header + 28);
+    const std::uint64_t dataAt = nameAt + nameLength + plat::GetU16(header, plat::kZipLocalExtraLengthAt);
     // Sizes written only after the data leave nothing to go by here.
-    if (compressed == 0 && (member.flags & kDataDescriptorFlag) != 0) return std::nullopt;
-    if (dataAt + compressed > file.size()) return std::nullopt;
-    member.name = std::string_view(reinterpret_cast<const char*>(file.data() + nameAt), U16(header + 26));
-    member.data = file.subspan(static_cast<std::size_t>(dataAt), static_cast<std::size_t>(compressed));
+    if (entry.compressedSize == 0 && (entry.flags & plat::kZipDataDescriptorFlag) != 0) return std::nullopt;
+    if (dataAt + entry.compressedSize > file.size()) return std::nullopt;
+    entry.name = std::string_view(reinterpret_cast<const char*>(file.data() + nameAt), nameLength);
+    member.data = file.subspan(static_cast<std::size_t>(dataAt), entry.compressedSize);
     return member;
 }
 
-// The member's stored bytes, decrypted; nothing when the password's check byte is wrong.
-std::optional<std::vector<std::uint8_t>> Decrypted(const LocalMember& member) {
-    if ((member.flags & kEncryptedFlag) == 0) return std::vector<std::uint8_t>(member.data.begin(), member.data.end());
-    if (member.data.size() < plat::kPkwareHeaderSize) return std::nullopt;
-    plat::PkwareCipher cipher(kArchivePassword);
-    std::uint8_t check = 0;
-    for (std::size_t i = 0; i < plat::kPkwareHeaderSize; ++i) check = cipher.Decrypt(member.data[i]);
-    const bool timeChecked =
-        (member.flags & kDataDescriptorFlag) != 0 && check == static_cast<std::uint8_t>(member.modifiedTime >> 8);
-    if (check != static_cast<std::uint8_t>(member.crc >> 24) && !timeChecked) return std::nullopt;
-    std::vector<std::uint8_t> plain(member.data.size() - plat::kPkwareHeaderSize);
-    cipher.Decrypt(member.data.subspan(plat::kPkwareHeaderSize), plain);
-    return plain;
-}
-
-std::optional<std::vector<std::uint8_t>> Inflated(const LocalMember& member, std::size_t maxSize) {
-    if (member.size > maxSize) return std::nullopt;
-    std::optional<std::vector<std::uint8_t>> stored = Decrypted(member);
-    if (!stored) return std::nullopt;
-    if (member.method == kStoredMethod) {
-        if (stored->size() != member.size || plat::Crc32(0, *stored) != member.crc) return std::nullopt;
+// The member's bytes, decrypted and inflated, when their length (at most `maxSize`) and
+// checksum are right.
+std::optional<std::vector<std::uint8_t>> MemberBytes(const LocalMember& member, std::size_t maxSize) {
+    const plat::ZipDirectoryEntry& entry = member.entry;
+    if (entry.size > maxSize) return std::nullopt;
+    std::vector<std::uint8_t> stored;
+    if (!entry.Encrypted()) {
+        stored.assign(member.data.begin(), member.data.end());
+    } else if (!plat::DecryptPkwareMember(entry, member.data, kArchivePassword, stored)) {
+        return std::nullopt;
+    }
+    if (entry.method == plat::kZipStoredMethod) {
+        if (stored.size() != entry.size || plat::Crc32(0, stored) != entry.crc) return std::nullopt;
         return stored;
     }
-    if (member.method != kDeflatedMethod) return std::nullopt;
+    if (entry.method != plat::kZipDeflatedMethod) return std::nullopt;
     plat::DeflatedMember deflated;
-    deflated.data = std::move(*stored);
-    deflated.crc = member.crc;
-    deflated.size = member.size;
-    std::vector<std::uint8_t> bytes(member.size);
+    deflated.data = std::move(stored);
+    deflated.crc = entry.crc;
+    deflated.size = entry.size;
+    std::vector<std::uint8_t> bytes(entry.size);
     plat::MemberInflater inflater(deflated);
     std::uint8_t beyond = 0;
     if (inflater.Read(bytes) != bytes.size() || !inflater.Read(std::span(&beyond, 1)) || !inflater.AtSoundEnd()) {
@@ -105,24 +96,22 @@ bool IsArchiveLayoutDamaged(const std::string& path) {
 
 std::vector<SalvagedMember> WalkArchiveMembers(const std::string& path, std::size_t maxSize) {
     std::vector<SalvagedMember> found;
-    std::vector<std::uint8_t> file;
+    std::string whole;
     try {
-        struct stat st {};
-        if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return found;
-        file.resize(static_cast<std::size_t>(st.st_size));
-        std::unique_ptr<std::FILE, int (*)(std::FILE*)> stream(std::fopen(path.c_str(), "rbe"), &std::fclose);
-        if (!stream) return found;
-        file.resize(std::fread(file.data(), 1, file.size(), stream.get()));
+        if (!plat::ReadWholeFile(path, &whole)) return found;
     } catch (const std::bad_alloc&) {
         return found;
     }
-    const std::string_view text(reinterpret_cast<const char*>(file.data()), file.size());
-    for (std::size_t at = text.find(kLocalHeaderSignature); at != std::string_view::npos;
-         at = text.find(kLocalHeaderSignature, at)) {
+    const std::span<const std::uint8_t> file(reinterpret_cast<const std::uint8_t*>(whole.data()), whole.size());
+    std::uint8_t signature[4];
+    plat::PutU32(signature, 0, plat::kZipLocalHeaderSignature);
+    const std::string_view text(whole);
+    const std::string_view header(reinterpret_cast<const char*>(signature), sizeof signature);
+    for (std::size_t at = text.find(header); at != std::string_view::npos; at = text.find(header, at)) {
         const std::optional<LocalMember> member = ReadLocalHeader(file, at);
         std::optional<std::vector<std::uint8_t>> bytes;
         try {
-            if (member) bytes = Inflated(*member, maxSize);
+            if (member) bytes = MemberBytes(*member, maxSize);
         } catch (const std::bad_alloc&) {
             bytes.reset();
         }
@@ -130,7 +119,7 @@ std::vector<SalvagedMember> WalkArchiveMembers(const std::string& path, std::siz
             ++at;  // a damaged header or member, or data that only looks like a header
             continue;
         }
-        found.push_back({std::string(member->name), std::move(*bytes)});
+        found.push_back({std::string(member->entry.name), std::move(*bytes)});
         at = static_cast<std::size_t>(member->data.data() + member->data.size() - file.data());
     }
     return found;

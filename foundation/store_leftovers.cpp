@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,6 +17,8 @@
 #include "platform/core/dir_listing.h"
 #include "platform/core/owned_fd.h"
 #include "platform/core/paths.h"
+#include "platform/core/record_bytes.h"
+#include "platform/core/zip/zip_format.h"
 
 namespace {
 
@@ -63,9 +66,9 @@ Leftover LeftoverKind(std::string_view name, std::string_view store, std::string
 bool IsCutShortArchive(const std::string& path, const struct stat& st) {
     if (st.st_size == 0) return true;
     const plat::OwnedFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW));
-    char start[4] = {};
+    std::uint8_t start[4] = {};
     if (!fd || ::pread(fd.Get(), start, sizeof start, 0) != static_cast<ssize_t>(sizeof start)) return false;
-    return std::string_view(start, sizeof start) == std::string_view("PK\x03\x04", 4) && IsArchiveLayoutDamaged(path);
+    return plat::GetU32(start, 0) == plat::kZipLocalHeaderSignature && IsArchiveLayoutDamaged(path);
 }
 
 int RemoveLeftoversOf(const std::string& storePath) {
