@@ -15,6 +15,7 @@
 #include "foundation/store_lock.h"
 #include "foundation/task_store.h"
 #include "platform/core/dir_listing.h"
+#include "platform/core/file_ops.h"
 #include "platform/core/owned_fd.h"
 #include "platform/core/paths.h"
 #include "platform/core/record_bytes.h"
@@ -86,6 +87,9 @@ int RemoveLeftoversOf(const std::string& storePath) {
         struct stat st {};
         if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
         if (kind == Leftover::kIfCutShort && !IsCutShortArchive(path, st)) continue;
+        // A replacement is written whole before it is moved: one that a kill left between
+        // the damaged store's move aside and its own move into place takes its place now.
+        if (entry.name == replacement && plat::MoveFile(path, storePath, plat::MoveMode::NoReplace)) continue;
         if (::unlink(path.c_str()) == 0) ++removed;
     }
     return removed;

@@ -6,7 +6,8 @@
 // regular files whose names have exactly these forms are removed, each under its store's
 // lock, so a write of another program copy sharing the folder is never cut short; one named
 // "<store>.XXXXXX" only when it is empty or an archive cut short, as a user may keep a copy
-// of a store under such a name.
+// of a store under such a name. A "<store>.rebuilt" where the store is missing (a kill
+// between the two moves of a replacement) is moved into its place instead.
 
 // Removes the leftovers of both stores; returns how many files were removed.
 int RemoveStoreLeftovers();

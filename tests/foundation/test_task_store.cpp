@@ -13,6 +13,8 @@
 #include <filesystem>
 #include <thread>
 
+#include "foundation/damaged_store.h"
+#include "foundation/history_store.h"
 #include "foundation/task_name_rule.h"
 #include "platform/core/clock.h"
 #include "platform/core/file_time.h"
@@ -403,6 +405,8 @@ TEST_F(TaskStoreTest, TheStartUpLoadRemovesTheStoresLeftoversAndNothingElse) {
     const std::string store = qbtest::ReadFileBytes(GetTaskListFilePath());
     qbtest::WriteFileBytes((data / "_qb_sync.tas.cut012").string(), store.substr(0, store.size() / 2));
     qbtest::WriteFileBytes((data / "_qb_sync.tas.copy01").string(), store);
+    // A kill between a damaged history's move aside and its replacement's move into place.
+    qbtest::WriteFileBytes(ReplacementPath(GetHistoryFilePath()), "the records that still read");
     std::filesystem::create_directory(data / "_qb_sync.tas.Folder");
     std::filesystem::create_symlink(data / "_qb_sync.tas.lock", data / "_qb_sync.tas.Link01");
 
@@ -415,6 +419,8 @@ TEST_F(TaskStoreTest, TheStartUpLoadRemovesTheStoresLeftoversAndNothingElse) {
         for (const std::string& name : kept) EXPECT_EQ(qbtest::ReadFileBytes((data / name).string()), "user's") << name;
         EXPECT_FALSE(std::filesystem::exists(data / "_qb_sync.tas.cut012"));
         EXPECT_EQ(qbtest::ReadFileBytes((data / "_qb_sync.tas.copy01").string()), store);
+        EXPECT_EQ(qbtest::ReadFileBytes(GetHistoryFilePath()), "the records that still read");
+        EXPECT_FALSE(std::filesystem::exists(ReplacementPath(GetHistoryFilePath())));
         EXPECT_TRUE(std::filesystem::is_directory(data / "_qb_sync.tas.Folder"));
         EXPECT_TRUE(std::filesystem::is_symlink(data / "_qb_sync.tas.Link01"));
     }
