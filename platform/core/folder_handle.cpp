@@ -34,7 +34,7 @@ DWORD OpenErrorOf(int err) {
 bool FolderHandle::Opened(int fd) {
     const int err = errno;
     fd_.Reset(fd);
-    fileSystemType_ = -1;
+    fileSystemType_.store(-1, std::memory_order_relaxed);
     openError_ = fd >= 0 ? ERROR_SUCCESS : OpenErrorOf(err);
     return fd >= 0 || Fail(openError_);
 }
@@ -42,11 +42,13 @@ bool FolderHandle::Opened(int fd) {
 long FolderHandle::FileSystemType() const {
     constexpr long kFuse = 0x65735546;
     if (fs_detail::OnFatDriver(path_)) return kFuse;
-    if (fileSystemType_ < 0) {
+    long type = fileSystemType_.load(std::memory_order_relaxed);
+    if (type < 0) {
         struct statfs info {};
-        fileSystemType_ = IsOpen() && fstatfs(fd_.Get(), &info) == 0 ? static_cast<long>(info.f_type) : 0;
+        type = IsOpen() && fstatfs(fd_.Get(), &info) == 0 ? static_cast<long>(info.f_type) : 0;
+        fileSystemType_.store(type, std::memory_order_relaxed);
     }
-    return fileSystemType_;
+    return type;
 }
 
 bool FolderHandle::Open(const std::string& path) {

@@ -4,6 +4,7 @@
 // is kept for error codes and the test faults, which see the same full paths as the calls
 // that take paths. Every call that fails returns false with the last error set.
 
+#include <atomic>
 #include <string>
 #include <string_view>
 
@@ -50,7 +51,8 @@ private:
     OwnedFd fd_;
     std::string path_;
     DWORD openError_ = ERROR_PATH_NOT_FOUND;
-    mutable long fileSystemType_ = -1;  // -1: not looked up yet
+    // -1: not looked up yet. Atomic: a copy made ahead and the copy pass ask from two threads.
+    mutable std::atomic<long> fileSystemType_ = -1;
 };
 
 }  // namespace plat
