@@ -90,8 +90,7 @@ std::optional<std::vector<std::uint8_t>> MemberBytes(const LocalMember& member, 
 bool IsArchiveLayoutDamaged(const std::string& path) {
     struct stat st {};
     if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size == 0) return false;
-    std::unique_ptr<plat::ZipImage> image;
-    return plat::ZipImage::Read(path, image) == plat::ZipImage::Outcome::kNotPlain;
+    return plat::ZipImage::CheckLayout(path) == plat::ZipImage::Outcome::kNotPlain;
 }
 
 std::vector<SalvagedMember> WalkArchiveMembers(const std::string& path, std::size_t maxSize) {

@@ -17,42 +17,40 @@ namespace {
 
 long long Nanoseconds(const timespec& t) { return static_cast<long long>(t.tv_sec) * 1000000000LL + t.tv_nsec; }
 
-}  // namespace
-
-ZipImage::Outcome ZipImage::Read(const std::string& path, std::unique_ptr<ZipImage>& image) {
-    const OwnedFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
-    struct stat st {};
-    if (!fd) {
+// The file open at `fd`, read whole into `bytes`, with its status; kRead or why not.
+ZipImage::Outcome ReadWhole(int fd, struct stat& st, std::vector<std::uint8_t>& bytes) {
+    if (fd < 0) {
         SetLastErrorFromErrno(errno);
-        return Outcome::kCannotRead;
+        return ZipImage::Outcome::kCannotRead;
     }
-    if (::fstat(fd.Get(), &st) != 0 || !S_ISREG(st.st_mode)) {
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         SetLastErrorFromErrno(EACCES);
-        return Outcome::kCannotRead;
+        return ZipImage::Outcome::kCannotRead;
     }
-    std::unique_ptr<ZipImage> made(new ZipImage());
-    made->stamp_ = FileStamp{st.st_dev, st.st_ino, st.st_size, Nanoseconds(st.st_mtim), Nanoseconds(st.st_ctim)};
     try {
-        made->bytes_.resize(static_cast<std::size_t>(st.st_size));
+        bytes.resize(static_cast<std::size_t>(st.st_size));
     } catch (const std::bad_alloc&) {
         SetLastErrorFromErrno(ENOMEM);
-        return Outcome::kCannotRead;
+        return ZipImage::Outcome::kCannotRead;
     }
-    if (!ReadFileAt(fd.Get(), made->bytes_, 0)) {
+    if (!ReadFileAt(fd, bytes, 0)) {
         SetLastErrorFromErrno(errno);
-        return Outcome::kCannotRead;
+        return ZipImage::Outcome::kCannotRead;
     }
+    return ZipImage::Outcome::kRead;
+}
 
-    // The tail is read from the file as zip_layout reads it; the rest from the image.
-    const std::optional<ZipTail> tail = ReadZipTail(fd.Get(), made->bytes_.size());
-    if (!tail) return Outcome::kNotPlain;
-    const std::span<const std::uint8_t> all(made->bytes_);
+// Each member of the archive read whole as `all` (its tail read from `fd`, as zip_layout
+// reads it), handed to `take` with where it lies: false when the directory does not read
+// or a member does not lie where the directory says.
+template <class Take>
+bool WalkMembers(int fd, std::span<const std::uint8_t> all, Take&& take) {
+    const std::optional<ZipTail> tail = ReadZipTail(fd, all.size());
+    if (!tail) return false;
     const std::span<const std::uint8_t> directory =
         all.subspan(static_cast<std::size_t>(tail->directoryOffset), static_cast<std::size_t>(tail->directorySize));
     const auto entries = ParseZipDirectory(directory, tail->memberCount);
-    if (!entries) return Outcome::kNotPlain;
-
-    made->members_.reserve(entries->size());
+    if (!entries) return false;
     const ZipByteReader read = [&all](std::span<std::uint8_t> bytes, std::uint64_t offset) {
         if (offset > all.size() || all.size() - offset < bytes.size()) return false;
         std::copy_n(all.begin() + static_cast<std::ptrdiff_t>(offset), bytes.size(), bytes.begin());
@@ -60,19 +58,50 @@ ZipImage::Outcome ZipImage::Read(const std::string& path, std::unique_ptr<ZipIma
     };
     for (std::size_t i = 0; i < entries->size(); ++i) {
         const ZipDirectoryEntry& entry = (*entries)[i];
-        const std::size_t entryEnd = i + 1 < entries->size() ? (*entries)[i + 1].entryOffset : directory.size();
         const std::optional<ZipMemberExtent> extent = LocateZipMember(entry, tail->directoryOffset, read);
-        if (!extent) return Outcome::kNotPlain;
-        Member member;
-        member.entry = entry;
-        member.stored = all.subspan(entry.localOffset, static_cast<std::size_t>(extent->end - entry.localOffset));
-        member.data = all.subspan(static_cast<std::size_t>(extent->data), entry.compressedSize);
-        member.directory = directory.subspan(entry.entryOffset, entryEnd - entry.entryOffset);
-        made->members_.push_back(member);
-        made->indexByName_.try_emplace(entry.name, i);
+        if (!extent) return false;
+        const std::size_t entryEnd = i + 1 < entries->size() ? (*entries)[i + 1].entryOffset : directory.size();
+        take(i, entries->size(), entry, *extent, directory.subspan(entry.entryOffset, entryEnd - entry.entryOffset));
     }
+    return true;
+}
+
+}  // namespace
+
+ZipImage::Outcome ZipImage::Read(const std::string& path, std::unique_ptr<ZipImage>& image) {
+    const OwnedFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    struct stat st {};
+    std::unique_ptr<ZipImage> made(new ZipImage());
+    if (const Outcome read = ReadWhole(fd.Get(), st, made->bytes_); read != Outcome::kRead) return read;
+    made->stamp_ = FileStamp{st.st_dev, st.st_ino, st.st_size, Nanoseconds(st.st_mtim), Nanoseconds(st.st_ctim)};
+    const std::span<const std::uint8_t> all(made->bytes_);
+    const bool plain = WalkMembers(
+        fd.Get(), all,
+        [&made, &all](std::size_t i, std::size_t count, const ZipDirectoryEntry& entry, const ZipMemberExtent& extent,
+                      std::span<const std::uint8_t> directory) {
+            if (i == 0) made->members_.reserve(count);
+            Member member;
+            member.entry = entry;
+            member.stored = all.subspan(entry.localOffset, static_cast<std::size_t>(extent.end - entry.localOffset));
+            member.data = all.subspan(static_cast<std::size_t>(extent.data), entry.compressedSize);
+            member.directory = directory;
+            made->members_.push_back(member);
+            made->indexByName_.try_emplace(entry.name, i);
+        });
+    if (!plain) return Outcome::kNotPlain;
     image = std::move(made);
     return Outcome::kRead;
+}
+
+ZipImage::Outcome ZipImage::CheckLayout(const std::string& path) {
+    const OwnedFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    struct stat st {};
+    std::vector<std::uint8_t> bytes;
+    if (const Outcome read = ReadWhole(fd.Get(), st, bytes); read != Outcome::kRead) return read;
+    const bool plain = WalkMembers(fd.Get(), bytes,
+                                   [](std::size_t, std::size_t, const ZipDirectoryEntry&, const ZipMemberExtent&,
+                                      std::span<const std::uint8_t>) {});
+    return plain ? Outcome::kRead : Outcome::kNotPlain;
 }
 
 std::optional<std::size_t> ZipImage::Find(std::string_view name) const {

@@ -39,6 +39,9 @@ public:
 
     // Reads the file at `path` whole, in one read.
     static Outcome Read(const std::string& path, std::unique_ptr<ZipImage>& image);
+    // Whether the file at `path` is an archive in the plain form, every member's header and
+    // data where its directory says (kRead), as Read judges it, keeping nothing.
+    static Outcome CheckLayout(const std::string& path);
 
     // The file as it was when it was read.
     const FileStamp& stamp() const { return stamp_; }
