@@ -213,6 +213,8 @@ inline constexpr UINT IDS_ASK_CLEAR_CHANGED_LIST = 11470;  // "You changed actio
 inline constexpr UINT IDS_LINK_TARGET_CELL = 11471;        // "link to %s"
 inline constexpr UINT IDS_LINKS_NOT_COMPARED = 11472;      // "Symbolic links have no contents to compare. ..."
 inline constexpr UINT IDS_LINK_AND_FILE_CONFLICT = 11473;  // "Link and file conflict between '%s' and '%s'"
+inline constexpr UINT IDS_LINK_FILE_CLASH = 11474;         // "Link and file conflict"
+inline constexpr UINT IDS_LINK_FOLDER_CLASH = 11475;       // "Link and folder conflict"
 
 // Tasks, templates, runs and logs
 inline constexpr UINT IDS_INVALID_TASK_FILE = 6017;        // "Invalid or empty task script file!"
@@ -430,6 +432,8 @@ inline constexpr NamedId kStringIds[] = {
     {"IDS_LINK_TARGET_CELL", IDS_LINK_TARGET_CELL},
     {"IDS_LINKS_NOT_COMPARED", IDS_LINKS_NOT_COMPARED},
     {"IDS_LINK_AND_FILE_CONFLICT", IDS_LINK_AND_FILE_CONFLICT},
+    {"IDS_LINK_FILE_CLASH", IDS_LINK_FILE_CLASH},
+    {"IDS_LINK_FOLDER_CLASH", IDS_LINK_FOLDER_CLASH},
     {"IDS_INVALID_TASK_FILE", IDS_INVALID_TASK_FILE},
     {"IDS_TASK_FILE_WRITE_FAILED", IDS_TASK_FILE_WRITE_FAILED},
     {"IDS_TASK_FOLDER_LOCKED", IDS_TASK_FOLDER_LOCKED},

@@ -254,6 +254,8 @@ constexpr StringEntry kStrings[] = {
     {11471, "link to %s"sv},
     {11472, "Symbolic links have no contents to compare.\n\nLeft: %s\nRight: %s"sv},
     {11473, "Link and file conflict between '%s' and '%s'"sv},
+    {11474, "Link and file conflict"sv},
+    {11475, "Link and folder conflict"sv},
     {32780, "Default Options"sv},
     {32798, "Rename"sv},
     {32812, "New Task"sv},

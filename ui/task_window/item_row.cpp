@@ -36,6 +36,15 @@ std::wstring NameOfPath(std::wstring_view path) {
     return std::wstring(slash == std::wstring_view::npos || path.size() == 1 ? path : path.substr(slash + 1));
 }
 
+// The Status remark of an item: a clash with a link in it says so, as the run log does;
+// every other remark is the one of its state.
+std::wstring StatusRemark(ItemState state, const ItemCopy& left, const ItemCopy& right) {
+    if (state.IsClash() && !state.IsExcluded() && (left.link || right.link)) {
+        return LoadResStringW(left.folder || right.folder ? IDS_LINK_FOLDER_CLASH : IDS_LINK_FILE_CLASH);
+    }
+    return plat::Utf8ToWide(GetItemStatusText(state));
+}
+
 }  // namespace
 
 ItemCopies ReadItemCopies(const CFileInfo& record) {
@@ -120,13 +129,13 @@ ItemRowCells MakeItemRowCells(const CFileInfo& record, bool swapped, ItemTimeTex
     cells.action = plat::Utf8ToWide(GetItemActionText(state, swapped));
     cells.actionImage = GetActionImageIndex(state.Word(), swapped);
 
-    const std::string_view remark = GetItemStatusText(state);
+    const std::wstring remark = StatusRemark(state, left, right);
     if (state.Has(ItemState::kError | ItemState::kBackupError) && record.failure() != 0) {
         // Why it failed comes before any remark on what was to be done.
         cells.status = ActionErrorText(record.failure());
         cells.statusImage = kStatusRemarkImage;
     } else if (!remark.empty()) {
-        cells.status = plat::Utf8ToWide(remark);
+        cells.status = remark;
         cells.statusImage = kStatusRemarkImage;
     } else if (state.IsDone() && state.Has(ItemState::kDeleteRight | ItemState::kDeleteLeft)) {
         cells.status = LoadResStringW(IDS_DELETED);

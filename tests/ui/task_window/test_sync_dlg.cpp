@@ -407,4 +407,26 @@ TEST_F(SyncDlgTest, ALinkShowsItsTargetAndIsNotCompared) {
               "Symbolic links have no contents to compare.\n\nLeft: link to ../gone/target.txt\nRight: " + right);
 }
 
+// A link against a file or a folder of the same name says which it is in the Status column.
+TEST_F(SyncDlgTest, ALinkClashNamesTheLink) {
+    const std::string link = dir_.sub("L/mix");
+    const std::string folderLink = dir_.sub("L/mixed");
+    plat::CreateFolderWithParents(dir_.sub("L"));
+    ASSERT_EQ(symlink("t.txt", link.c_str()), 0);
+    ASSERT_EQ(symlink("sub", folderLink.c_str()), 0);
+    HandTrees trees;
+    const DWORD clash = ItemState::kClash | ItemState::kNoAction | ItemState::kConflict | 0x0C0D;
+    CFileInfo& toFile = HandTrees::File(trees.Source(), L"mix", clash);
+    toFile.Set(plat::Utf8ToWide(link), 5, FILE_ATTRIBUTE_REPARSE_POINT, 1600000000, L"mix", clash);
+    toFile.SetCounterpart(plat::Utf8ToWide(dir_.sub("R/mix")), L"mix", 0, 12, 1600000000);
+    CFileInfo& toFolder = HandTrees::File(trees.Source(), L"mixed", clash);
+    toFolder.Set(plat::Utf8ToWide(folderLink), 3, FILE_ATTRIBUTE_REPARSE_POINT, 1600000000, L"mixed", clash);
+    toFolder.SetCounterpart(plat::Utf8ToWide(dir_.sub("R/mixed")), L"mixed", FILE_ATTRIBUTE_DIRECTORY, 0, 1600000000);
+    trees.GiveTo(task_);
+    Window().RebuildTaskItems();
+    EXPECT_EQ(Text(L"mix", 6), L"Link and file conflict");
+    EXPECT_EQ(Text(L"mixed", 6), L"Link and folder conflict");
+    EXPECT_EQ(Text(L"mixed", 4), L"folder");
+}
+
 }  // namespace
