@@ -215,6 +215,7 @@ inline constexpr UINT IDS_LINKS_NOT_COMPARED = 11472;      // "Symbolic links ha
 inline constexpr UINT IDS_LINK_AND_FILE_CONFLICT = 11473;  // "Link and file conflict between '%s' and '%s'"
 inline constexpr UINT IDS_LINK_FILE_CLASH = 11474;         // "Link and file conflict"
 inline constexpr UINT IDS_LINK_FOLDER_CLASH = 11475;       // "Link and folder conflict"
+inline constexpr UINT IDS_ASK_CLEAR_ALL_CHANGED_LISTS = 11476;  // "You changed actions by hand in some task ..."
 
 // Tasks, templates, runs and logs
 inline constexpr UINT IDS_INVALID_TASK_FILE = 6017;        // "Invalid or empty task script file!"
@@ -434,6 +435,7 @@ inline constexpr NamedId kStringIds[] = {
     {"IDS_LINK_AND_FILE_CONFLICT", IDS_LINK_AND_FILE_CONFLICT},
     {"IDS_LINK_FILE_CLASH", IDS_LINK_FILE_CLASH},
     {"IDS_LINK_FOLDER_CLASH", IDS_LINK_FOLDER_CLASH},
+    {"IDS_ASK_CLEAR_ALL_CHANGED_LISTS", IDS_ASK_CLEAR_ALL_CHANGED_LISTS},
     {"IDS_INVALID_TASK_FILE", IDS_INVALID_TASK_FILE},
     {"IDS_TASK_FILE_WRITE_FAILED", IDS_TASK_FILE_WRITE_FAILED},
     {"IDS_TASK_FOLDER_LOCKED", IDS_TASK_FOLDER_LOCKED},

@@ -256,6 +256,8 @@ constexpr StringEntry kStrings[] = {
     {11473, "Link and file conflict between '%s' and '%s'"sv},
     {11474, "Link and file conflict"sv},
     {11475, "Link and folder conflict"sv},
+    {11476,
+     "You changed actions by hand in the lists of some tasks. Do you want to clear all lists and lose those changes?"sv},
     {32780, "Default Options"sv},
     {32798, "Rename"sv},
     {32812, "New Task"sv},

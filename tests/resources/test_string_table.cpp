@@ -50,7 +50,7 @@ TEST(StringTable, UnknownIdsFailCleanly) {
 
 TEST(StringTable, EveryEntryIsFoundByItsId) {
     const auto table = res::StringTable();
-    EXPECT_EQ(table.size(), 287u);
+    EXPECT_EQ(table.size(), 288u);
     for (std::size_t i = 0; i < table.size(); ++i) {
         if (i > 0) {
             EXPECT_LT(table[i - 1].id, table[i].id);

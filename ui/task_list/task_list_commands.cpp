@@ -20,6 +20,7 @@
 #include "ui/frame/main_frame.h"
 #include "ui/task_list/sync_list_view.h"
 #include "ui/task_list/task_files.h"
+#include "ui/task_window/pending_work.h"
 #include "ui/task_window/sync_form_view.h"
 
 namespace {
@@ -205,6 +206,17 @@ void CSyncListView::OnStopAll() {
 }
 
 void CSyncListView::OnClearAll() {
+    // Actions chosen by hand in any list that would be cleared are not thrown away without
+    // a word; No, the default, keeps every list.
+    bool handChanges = false;
+    for (int row = 0; row < RowCount() && !handChanges; ++row) {
+        const SyncTask& task = *TaskAt(row);
+        handChanges = task.busyCode == TaskBusy::Idle && task.taskWindow && HasOpenUserChanges(task);
+    }
+    if (handChanges && MessageBox(GetSafeHwnd(), LoadResString(IDS_ASK_CLEAR_ALL_CHANGED_LISTS),
+                                  LoadResString(IDS_APP_TITLE), MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) != IDYES) {
+        return;
+    }
     for (int row = 0; row < RowCount(); ++row) {
         const SyncTask& task = *TaskAt(row);
         if (task.busyCode == TaskBusy::Idle) {

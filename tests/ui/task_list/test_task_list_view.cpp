@@ -107,6 +107,37 @@ TEST_F(TaskListTest, TheBusyGateHoldsEachTaskByItselfAndTheStatusFollowsTheSelec
     EXPECT_EQ(Send(WM_SYNC_TASK_BUSY, W(docs), 2), 1) << "free again";
 }
 
+// Clear All asks once before it drops actions chosen by hand in any list; No keeps them all.
+TEST_F(TaskListTest, ClearAllAsksBeforeDroppingActionsChangedByHand) {
+    Store("Docs");
+    Start();
+    Click("Docs");
+    SyncTask& docs = Task("Docs");
+    CSyncDlg* window = WindowOf(docs);
+    ASSERT_NE(window, nullptr);
+    twtest::HandTrees trees;
+    CFileInfo& record = twtest::HandTrees::File(trees.Source(), L"a.txt", ItemState::kNoAction | 0x0C0D);
+    record.savedState = 0x01000C0D;  // was Copy to right before the user's No Action
+    trees.GiveTo(docs);
+    window->RebuildTaskItems();
+    int answer = IDNO;
+    plat::ScopedMessageBoxHandler asked([&answer](const plat::MessageBoxRequest&) { return answer; });
+
+    frame_->DispatchCommand(ID_CLEAR_ALL);
+    plat::ProcessPendingMessages();
+    ASSERT_EQ(asked.Requests().size(), 1u);
+    EXPECT_EQ(asked.Requests()[0].text,
+              "You changed actions by hand in the lists of some tasks. Do you want to clear "
+              "all lists and lose those changes?");
+    EXPECT_EQ(asked.Requests()[0].type & (MB_YESNO | MB_DEFBUTTON2), MB_YESNO | MB_DEFBUTTON2);
+    EXPECT_FALSE(window->IsItemListEmpty());
+
+    answer = IDYES;
+    frame_->DispatchCommand(ID_CLEAR_ALL);
+    plat::ProcessPendingMessages();
+    EXPECT_TRUE(window->IsItemListEmpty());
+}
+
 TEST_F(TaskListTest, SelectingATaskShowsItsTabAndLogAndTellsTheFrameWhetherItRuns) {
     Store("A");
     Store("B");
