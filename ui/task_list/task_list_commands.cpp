@@ -46,9 +46,9 @@ BOOL CSyncListView::DeleteTask(int row) {
     SyncTask* task = TaskAt(row);
     if (!task) return FALSE;
     const HWND self = GetSafeHwnd();
-    // The Del key reaches this from anywhere in the main window, the item tree included:
-    // a task and its settings go only when the user says so (No is the default button,
-    // so Del followed by Enter keeps the task).
+    // The Del key reaches this from the main window's panes but the item tree, which keeps
+    // Del to itself: a task and its settings go only when the user says so (No is the
+    // default button, so Del followed by Enter keeps the task).
     if (MessageBox(self, WithName(IDS_ASK_DELETE_TASK, task->name), LoadResString(IDS_APP_TITLE),
                    MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) != IDYES) {
         return FALSE;
