@@ -181,11 +181,13 @@ private:
     bool unnamed_ = false;  // the file has no name yet
 };
 
-// A target that is there may be replaced only when it is a writable file.
+// A target that is there may be replaced only when it is a writable file or a link: the
+// copy is renamed over it, so a link is replaced itself and nothing is written through it.
 bool TargetMayBeWritten(const plat::FolderHandle& folder, const std::string& name, CopyDisposition disposition) {
     plat::FileInfo info;
     if (!folder.LookUp(name, info)) return true;  // nothing there
     if (disposition == CopyDisposition::kCreateNew) return Failed(ERROR_FILE_EXISTS);
+    if (info.IsSymbolicLink()) return true;
     if (!info.IsFile() || (info.attributes & FILE_ATTRIBUTE_READONLY)) return Failed(ERROR_ACCESS_DENIED);
     return true;
 }

@@ -316,7 +316,7 @@ TEST_F(FileCopier, AFullDiskLeavesTheOldFileAndReportsDiskFull) {
     EXPECT_EQ(NamesIn(dir.sub("dst")), std::vector<std::string>{"data"});
 }
 
-TEST_F(FileCopier, TargetsThatMayNotBeReplacedFailAndStayAsTheyWere) {
+TEST_F(FileCopier, TargetsThatMayNotBeReplacedFailAndStayAsTheyWereButALinkIsReplaced) {
     const std::string source = MakeSource("doc", "new content");
 
     const std::string readOnly = Target("doc");
@@ -332,10 +332,13 @@ TEST_F(FileCopier, TargetsThatMayNotBeReplacedFailAndStayAsTheyWere) {
     EXPECT_EQ(CopyFileChunked(W(source), W(folder), nullptr, nullptr, 0), 0);
     EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED);
 
+    // A link is replaced itself; the file it names is never written.
     const std::string link = Target("link");
-    ASSERT_EQ(symlink(source.c_str(), link.c_str()), 0);
-    EXPECT_EQ(CopyFileChunked(W(source), W(link), nullptr, nullptr, 0), 0);
-    EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED);
+    ASSERT_EQ(symlink(readOnly.c_str(), link.c_str()), 0);
+    EXPECT_EQ(CopyFileChunked(W(source), W(link), nullptr, nullptr, 0), 1);
+    EXPECT_TRUE(plat::IsFilePath(link));
+    EXPECT_EQ(ReadFileBytes(link), "new content");
+    EXPECT_EQ(ReadFileBytes(readOnly), "kept");
 
     // A new file never replaces one that appeared since the Check.
     const std::string appeared = Target("appeared");

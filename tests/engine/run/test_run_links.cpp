@@ -18,6 +18,7 @@
 namespace {
 
 namespace fs = std::filesystem;
+using runtest::CheckedItem;
 using runtest::EngineHarness;
 using runtest::kTime;
 using runtest::TaskSetup;
@@ -175,6 +176,41 @@ TEST(RunLinks, AKindChangedSinceTheLastRunIsAConflictThatDeletesNothing) {
         EXPECT_EQ(Tree(outside), Names{});
     }
     EXPECT_EQ(NextCheckChanges(harness, task), "Changes: 3 (Conflicts: 3) Warning: 0");
+}
+
+// A link replaced by a file on one side, and a file by a link, are conflicts the user
+// settles by choosing a direction: the file replaces the link itself (never written
+// through it), the old link kept in "_backup", and the link replaces the file.
+TEST(RunLinks, AChosenDirectionSettlesALinkAndFileConflictEitherWay) {
+    EngineHarness harness;
+    TaskSetup setup;
+    setup.type = kSyncLeftToRight;
+    setup.saveDelete = 1;
+    SyncTask& task = harness.AddTask("left", "right", setup);
+    const std::string left = harness.Folder("left");
+    const std::string right = harness.Folder("right");
+    WriteFileAt(left + "/named.txt", "named");
+    WriteFileAt(left + "/was-file", "old file");
+    MakeLink(left + "/was-link", "named.txt");
+    ASSERT_EQ(harness.Run(task, kRunModeCheckAndSync), kRunSucceeded);
+    fs::remove(left + "/was-link");
+    WriteFileAt(left + "/was-link", "a file now", kTime + 601);
+    fs::remove(left + "/was-file");
+    MakeLink(left + "/was-file", "named.txt", kTime + 601);
+    ASSERT_EQ(harness.Run(task, kRunModeCheckAndSync), kRunConflictsLeft);
+
+    harness.Run(task, kRunModeCheck);
+    for (const char* name : {"was-link", "was-file"})
+        CheckedItem(task, name)->ChangeActionByUser(ItemState::kCopyToRight);
+    EXPECT_EQ(harness.Run(task, kRunModeSync), kRunSucceeded);
+    EXPECT_TRUE(plat::IsFilePath(right + "/was-link"));
+    EXPECT_EQ(qbtest::ReadFileBytes(right + "/was-link"), "a file now");
+    EXPECT_EQ(qbtest::ReadFileBytes(right + "/named.txt"), "named");
+    EXPECT_EQ(LinkText(right + "/was-file"), "named.txt");
+    const std::string backup = plat::WideToUtf8(task.targetBackup);
+    EXPECT_EQ(LinkText(backup + "/was-link"), "named.txt");
+    EXPECT_EQ(qbtest::ReadFileBytes(backup + "/was-file"), "old file");
+    EXPECT_EQ(NextCheckChanges(harness, task), "Changes: 0 (Conflicts: 0) Warning: 0");
 }
 
 // What a kill of the program at one moment leaves on the disk: the files, folders and
