@@ -36,6 +36,14 @@ int BackUpFile(const SyncRunBlock& run, const std::wstring& file, std::string_vi
         error = ERROR_PATH_NOT_FOUND;
         return kBackupFailed;
     }
+    // An older backup of a link may stand where the side now has a folder: the backup
+    // would go through it to wherever it points. It stays, and this backup fails.
+    if (const std::size_t cut = relativePath.rfind('/');
+        cut != std::string_view::npos && !plat::FoldersBelowAreReal(plat::WideToUtf8(std::wstring(backupFolder)),
+                                                                    std::string(relativePath.substr(0, cut)))) {
+        error = GetLastError();
+        return kBackupFailed;
+    }
     const std::wstring backupPath = BackupPathOf(backupFolder, plat::Utf8ToWide(relativePath));
     const std::size_t slash = backupPath.rfind(L'/');
     const std::wstring folder = backupPath.substr(0, slash);

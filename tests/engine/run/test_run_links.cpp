@@ -213,6 +213,39 @@ TEST(RunLinks, AChosenDirectionSettlesALinkAndFileConflictEitherWay) {
     EXPECT_EQ(NextCheckChanges(harness, task), "Changes: 0 (Conflicts: 0) Warning: 0");
 }
 
+// "_backup" keeps a deleted link as a link. When the side later holds a folder of that
+// name, the backups of its files must not go through the old link to where it points:
+// they fail, the files stay as they were, and nothing outside the trees is written.
+TEST(RunLinks, ABackupNeverGoesThroughAnOlderBackupOfALink) {
+    EngineHarness harness;
+    TaskSetup setup;
+    setup.type = kSyncLeftToRight;
+    setup.saveDelete = 1;
+    SyncTask& task = harness.AddTask("left", "right", setup);
+    const std::string left = harness.Folder("left");
+    const std::string right = harness.Folder("right");
+    const std::string outside = harness.Folder("outside");
+    fs::create_directories(outside);
+    WriteFileAt(left + "/keep.txt", "k");  // a side left empty would look unmounted
+    MakeLink(left + "/sub", outside);
+    ASSERT_EQ(harness.Run(task, kRunModeCheckAndSync), kRunSucceeded);
+    fs::remove(left + "/sub");
+    ASSERT_EQ(harness.Run(task, kRunModeCheckAndSync), kRunSucceeded);
+    const std::string backup = plat::WideToUtf8(task.targetBackup);
+    ASSERT_EQ(LinkText(backup + "/sub"), outside);
+    WriteFileAt(left + "/sub/a.txt", "old");
+    ASSERT_EQ(harness.Run(task, kRunModeCheckAndSync), kRunSucceeded);
+    WriteFileAt(left + "/sub/a.txt", "new", kTime + 601);
+
+    for (int run = 0; run < 2; ++run) {
+        SCOPED_TRACE(run);
+        EXPECT_EQ(harness.Run(task, kRunModeCheckAndSync), kRunCopiesFailed);
+        EXPECT_EQ(Tree(outside), Names{});
+        EXPECT_EQ(qbtest::ReadFileBytes(right + "/sub/a.txt"), "old");
+        EXPECT_EQ(LinkText(backup + "/sub"), outside);
+    }
+}
+
 // What a kill of the program at one moment leaves on the disk: the files, folders and
 // links below some roots, put back as they were.
 class DiskMoment {
