@@ -59,11 +59,11 @@ struct CopyOptions {
 // Returns 1 when the target is the complete copy with the source's times and
 // permission bits (those the target's file system keeps), -1 when Stop was pressed, 0 on
 // failure with the last error telling why: ERROR_DISK_FULL (112), ERROR_ACCESS_DENIED (5)
-// for a read-only target or one that is a folder or link, ERROR_SHARING_VIOLATION for a
+// for a read-only target or one that is a folder, ERROR_SHARING_VIOLATION for a
 // source another program holds, kErrorNameNotHeld (target_names.h) for a new file whose
 // name the target's file system refuses, the error of the failed open, read, write or
-// rename otherwise. A symbolic link is no file here (access denied; link_copy.h copies
-// links). A source whose size or last-write time changed while it was copied fails with
+// rename otherwise. A symbolic link is no source here (access denied; link_copy.h copies
+// links); a link at the target is replaced itself, never written through. A source whose size or last-write time changed while it was copied fails with
 // kErrorChangedSinceCheck (file_as_checked.h): its copy may mix old and new bytes. The
 // times and permissions are those the source had when the copy began.
 //
