@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "platform/core/file_faults.h"
+#include "tests/engine/support/disk_moment.h"
 #include "tests/engine/support/run_harness.h"
 
 namespace {
@@ -130,52 +131,6 @@ TEST(FatTargets, CatalogsAndLogsInsideTheFoldersAreWrittenWhereModesAreRefused) 
     }
 }
 
-// What a kill of the program leaves on the disk: the folders as they were at one moment
-// of a run, taken then and put back once the run has ended.
-class DiskMoment {
-public:
-    void Take(const std::vector<std::string>& roots) {
-        roots_ = roots;
-        for (const std::string& root : roots) {
-            for (const fs::directory_entry& entry : fs::recursive_directory_iterator(root)) {
-                struct stat st {};
-                lstat(entry.path().c_str(), &st);
-                const bool folder = S_ISDIR(st.st_mode);
-                entries_.push_back({entry.path(), folder, folder ? "" : qbtest::ReadFileBytes(entry.path()), st});
-            }
-        }
-        taken_ = true;
-    }
-    void PutBack() const {
-        for (const std::string& root : roots_) {
-            fs::remove_all(root);
-            fs::create_directories(root);
-        }
-        for (const Entry& entry : entries_) {
-            if (entry.folder) fs::create_directories(entry.path);
-        }
-        for (const Entry& entry : entries_) {
-            if (entry.folder) continue;
-            qbtest::WriteFileBytes(entry.path, entry.bytes);
-            chmod(entry.path.c_str(), entry.st.st_mode & 07777);
-            const timespec times[2] = {entry.st.st_atim, entry.st.st_mtim};
-            utimensat(AT_FDCWD, entry.path.c_str(), times, 0);
-        }
-    }
-    bool Taken() const { return taken_; }
-
-private:
-    struct Entry {
-        std::string path;
-        bool folder;
-        std::string bytes;
-        struct stat st;
-    };
-    std::vector<std::string> roots_;
-    std::vector<Entry> entries_;
-    bool taken_ = false;
-};
-
 std::int64_t WriteTime(const std::string& path) {
     struct stat st {};
     stat(path.c_str(), &st);
@@ -200,7 +155,7 @@ TEST(FatTargets, AKillJustAfterACopyTookItsNameLeavesACopyTheNextRunFinishes) {
         WriteFileAt(left + "/a.txt", "edited", kTime + 601);
         WriteFileAt(left + "/b.txt", "new", kTime + 3);
 
-        DiskMoment moment;
+        runtest::DiskMoment moment;
         plat::FileFaults faults;
         const auto onStick = [right](const std::string& path) {
             return path == right || path.starts_with(right + "/");

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/core/file_faults.h"
+#include "tests/engine/support/disk_moment.h"
 #include "tests/engine/support/run_harness.h"
 
 namespace {
@@ -246,57 +247,6 @@ TEST(RunLinks, ABackupNeverGoesThroughAnOlderBackupOfALink) {
     }
 }
 
-// What a kill of the program at one moment leaves on the disk: the files, folders and
-// links below some roots, put back as they were.
-class DiskMoment {
-public:
-    void Take(const std::vector<std::string>& roots) {
-        roots_ = roots;
-        for (const std::string& root : roots) {
-            for (const fs::directory_entry& entry : fs::recursive_directory_iterator(root)) {
-                struct stat st {};
-                lstat(entry.path().c_str(), &st);
-                std::string content;
-                if (S_ISLNK(st.st_mode)) {
-                    content = LinkText(entry.path());
-                } else if (S_ISREG(st.st_mode)) {
-                    content = qbtest::ReadFileBytes(entry.path());
-                }
-                entries_.push_back({entry.path(), content, st});
-            }
-        }
-    }
-    void PutBack() const {
-        for (const std::string& root : roots_) {
-            fs::remove_all(root);
-            fs::create_directories(root);
-        }
-        for (const Entry& entry : entries_) {
-            if (S_ISDIR(entry.st.st_mode)) fs::create_directories(entry.path);
-        }
-        for (const Entry& entry : entries_) {
-            if (S_ISDIR(entry.st.st_mode)) continue;
-            if (S_ISLNK(entry.st.st_mode)) {
-                symlink(entry.content.c_str(), entry.path.c_str());
-            } else {
-                qbtest::WriteFileBytes(entry.path, entry.content);
-            }
-            const timespec times[2] = {entry.st.st_atim, entry.st.st_mtim};
-            utimensat(AT_FDCWD, entry.path.c_str(), times, AT_SYMLINK_NOFOLLOW);
-        }
-    }
-    bool Taken() const { return !roots_.empty(); }
-
-private:
-    struct Entry {
-        std::string path;
-        std::string content;  // a file's bytes or a link's text
-        struct stat st;
-    };
-    std::vector<std::string> roots_;
-    std::vector<Entry> entries_;
-};
-
 // A kill once the new link is made, before its rename, leaves the old link under its name
 // and the new one under a noted temporary name; the next run removes that and finishes.
 TEST(RunLinks, AKillDuringALinksCreationLeavesTheOldLinkAndTheNextRunFinishes) {
@@ -309,7 +259,7 @@ TEST(RunLinks, AKillDuringALinksCreationLeavesTheOldLinkAndTheNextRunFinishes) {
     fs::remove(left + "/ln");
     MakeLink(left + "/ln", "new-text", kTime + 601);
 
-    DiskMoment moment;
+    runtest::DiskMoment moment;
     plat::FileFaults faults;
     faults.afterLinkMade = [&](const std::string&) {
         if (!moment.Taken()) moment.Take({left, right, harness.Folder("Data")});
