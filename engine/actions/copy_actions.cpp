@@ -32,6 +32,12 @@ namespace {
 // side's root (and the catalog would then list it as there). True when every folder
 // between `root` and the item that exists is a real folder.
 bool ParentsAreRealFolders(const std::wstring& root, std::string_view relativePath) {
+    // A root gone since the Check (a disk unplugged) is never made again, on whatever disk
+    // now holds the folder above it.
+    if (GetPathKindW(root) != kPathFolder) {
+        SetLastError(ERROR_PATH_NOT_FOUND);
+        return false;
+    }
     const std::size_t slash = relativePath.rfind('/');
     if (slash == std::string_view::npos) return true;
     return plat::FoldersBelowAreReal(plat::WideToUtf8(root), std::string(relativePath.substr(0, slash)));

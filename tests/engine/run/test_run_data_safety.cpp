@@ -249,6 +249,26 @@ TEST(RunDataSafety, ASyncOnItsOwnRefusesTheCheckOfOtherFolders) {
     }
 }
 
+// A disk unplugged between the Check and the Sync takes its folder away: the Sync makes
+// neither that folder nor anything below it on the disk that holds its parent.
+TEST(RunDataSafety, ASyncNeverMakesARootThatWentAwayAfterTheCheck) {
+    EngineHarness harness;
+    const std::string left = harness.Folder("left");
+    const std::string right = harness.Folder("disk") + "/backup";
+    fs::create_directories(right);
+    SyncTask& task = harness.AddTask("left", right);
+    WriteFileAt(left + "/a.txt", "a");
+    WriteFileAt(left + "/sub/b.txt", "b");
+    ASSERT_EQ(harness.Run(task, kRunModeCheck), kRunSucceeded);
+    fs::remove_all(right);
+
+    EXPECT_EQ(harness.Run(task, kRunModeSync), kRunCopiesFailed);
+    EXPECT_FALSE(fs::exists(right));
+    EXPECT_TRUE(harness.WindowsOf(task).HasLine("red: Failed to Create New " + right + "/sub (Error: Not Found)"))
+        << ::testing::PrintToString(harness.WindowsOf(task).Lines());
+    EXPECT_EQ(Tree(left), (Names{"a.txt", "sub", "sub/b.txt"}));
+}
+
 // A disk listed in /etc/fstab that is not mounted leaves its mount point as an ordinary
 // folder of the disk above it.
 TEST(RunDataSafety, AFolderOnAnFstabMountThatIsNotMountedIsFound) {
