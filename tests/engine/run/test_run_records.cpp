@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -91,48 +92,37 @@ TEST(RunRecords, ADamagedHistoryFileIsKeptAsideAndTheRunsRecordBeginsANewOne) {
     EXPECT_EQ(ReadHistoryRecords(0)->records.size(), 2u) << "the next run goes on in the new file";
 }
 
-// The directory still reads, but the newest record's header points past the end of the
-// file: the append cannot go on in it, so it is kept aside and the records that read carry on.
-TEST(RunRecords, AHistoryDamagedBehindAReadableDirectoryIsReplacedByTheRecordsThatRead) {
-    EngineHarness harness;
-    SyncTask& task = harness.AddTask("left", "right");
-    WriteFileAt(harness.Folder("left") + "/a.txt", "a");
-    for (const char* name : {"old 0", "old 1", "old 2"}) {
-        HistoryRecord record;
-        record.taskName = name;
-        ASSERT_TRUE(WriteHistoryRecord(record));
-    }
-    std::string damaged = qbtest::ReadFileBytes(GetHistoryFilePath());
-    const std::size_t newest = damaged.rfind(std::string("PK\x03\x04", 4));
-    ASSERT_NE(newest, std::string::npos);
-    damaged[newest + 26] = damaged[newest + 27] = '\xff';  // its name 65,535 bytes long
-    qbtest::WriteFileBytes(GetHistoryFilePath(), damaged);
-
-    EXPECT_EQ(harness.Run(task, kRunModeCheckAndSync), kRunSucceeded);
-    EXPECT_EQ(Tree(harness.Folder("right")), Names{"a.txt"});
-    const std::vector<std::string> aside = SetAside("qbsync-damaged-");
-    ASSERT_EQ(aside.size(), 1u);
-    EXPECT_EQ(qbtest::ReadFileBytes(aside[0]), damaged) << "kept as it was";
-    EXPECT_TRUE(harness.WindowsOf(task).HasLine(
-        "red: The history file '" + GetHistoryFilePath() + "' is damaged: it is kept as '" + aside[0] +
-        "' and a new one was begun with the 2 records that could still be read."));
-    EXPECT_EQ(HistoryTaskNames(), (Names{"old 0", "old 1", task.name}));
-
-    EXPECT_EQ(NextCheckChanges(harness, task), "Changes: 0 (Conflicts: 0) Warning: 0");
-    EXPECT_EQ(HistoryTaskNames(), (Names{"old 0", "old 1", task.name, task.name}));
-    EXPECT_EQ(SetAside("qbsync-damaged-").size(), 1u) << "the new file takes the records that follow";
-}
-
-// Damage an append in place would never meet: an older record's header overwritten, or
-// the directory cut off. The first run sets the file aside and carries on with every record
-// that still reads, those behind a broken directory found by their own headers.
-TEST(RunRecords, AHistoryDamagedBeforeItsNewestRecordIsReplacedByEveryRecordThatReads) {
+// Damage of three kinds: the newest record's name made 65,535 bytes long behind a directory
+// that still reads (the append cannot go on in place), the oldest record's header
+// overwritten and the directory cut off (an append in place would never meet those). The
+// first run sets the file aside and carries on with every record that still reads, those
+// behind a broken directory found by their own headers; the next run is an ordinary one.
+TEST(RunRecords, ADamagedHistoryIsReplacedByEveryRecordThatReads) {
     struct Case {
         const char* what;
+        std::function<void(std::string&)> damage;
         Names kept;
     };
-    for (const Case& c : {Case{"first bytes overwritten", {"old 1", "old 2"}},
-                          Case{"cut inside its directory", {"old 0", "old 1", "old 2"}}}) {
+    const auto byteOf = [](std::string& bytes, const char* signature, bool last) {
+        const std::size_t at = last ? bytes.rfind(std::string(signature, 4)) : bytes.find(std::string(signature, 4));
+        EXPECT_NE(at, std::string::npos);
+        return at == std::string::npos ? std::size_t{0} : at;
+    };
+    const Case cases[] = {
+        {"newest name past the end",
+         [&](std::string& bytes) {
+             const std::size_t newest = byteOf(bytes, "PK\x03\x04", true);
+             bytes[newest + 26] = bytes[newest + 27] = '\xff';
+         },
+         {"old 0", "old 1"}},
+        {"first bytes overwritten",
+         [](std::string& bytes) { std::fill_n(bytes.begin(), 64, 'Z'); },
+         {"old 1", "old 2"}},
+        {"cut inside its directory",
+         [&](std::string& bytes) { bytes.resize(byteOf(bytes, "PK\x01\x02", false) + 10); },
+         {"old 0", "old 1", "old 2"}},
+    };
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         EngineHarness harness;
         SyncTask& task = harness.AddTask("left", "right");
@@ -143,13 +133,7 @@ TEST(RunRecords, AHistoryDamagedBeforeItsNewestRecordIsReplacedByEveryRecordThat
             ASSERT_TRUE(WriteHistoryRecord(record));
         }
         std::string damaged = qbtest::ReadFileBytes(GetHistoryFilePath());
-        const std::size_t directory = damaged.find(std::string("PK\x01\x02", 4));
-        ASSERT_NE(directory, std::string::npos);
-        if (c.kept.size() == 2) {
-            std::fill_n(damaged.begin(), 64, 'Z');  // the oldest record's header
-        } else {
-            damaged.resize(directory + 10);
-        }
+        c.damage(damaged);
         qbtest::WriteFileBytes(GetHistoryFilePath(), damaged);
 
         EXPECT_EQ(harness.Run(task, kRunModeCheckAndSync), kRunSucceeded);
@@ -168,7 +152,7 @@ TEST(RunRecords, AHistoryDamagedBeforeItsNewestRecordIsReplacedByEveryRecordThat
         EXPECT_EQ(NextCheckChanges(harness, task), "Changes: 0 (Conflicts: 0) Warning: 0");
         expected.push_back(task.name);
         EXPECT_EQ(HistoryTaskNames(), expected);
-        EXPECT_EQ(SetAside("qbsync-damaged-").size(), 1u);
+        EXPECT_EQ(SetAside("qbsync-damaged-").size(), 1u) << "the new file takes the records that follow";
     }
 }
 
