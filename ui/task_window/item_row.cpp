@@ -5,6 +5,7 @@
 #include <QTimeZone>
 
 #include "engine/actions/action_support.h"
+#include "engine/model/file_info.h"
 #include "engine/model/item_display.h"
 #include "engine/model/item_texts.h"
 #include "foundation/resource_strings.h"
@@ -17,9 +18,6 @@
 namespace {
 
 bool IsFolderAttribute(DWORD attributes) { return (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0; }
-bool IsLinkAttribute(DWORD attributes) {
-    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
-}
 
 // "link to <target>", the target read from the link as it is now (never followed); the
 // size when the link cannot be read.
@@ -49,10 +47,10 @@ std::wstring StatusRemark(ItemState state, const ItemCopy& left, const ItemCopy&
 
 ItemCopies ReadItemCopies(const CFileInfo& record) {
     const ItemState state = record.state;
-    ItemCopy own{record.path(), IsFolderAttribute(record.attributes), IsLinkAttribute(record.attributes), record.size,
+    ItemCopy own{record.path(), IsFolderAttribute(record.attributes), IsLinkAttributes(record.attributes), record.size,
                  record.lastWrite};
     ItemCopy other{record.counterpartPath(), IsFolderAttribute(record.counterpartAttributes),
-                   IsLinkAttribute(record.counterpartAttributes), record.counterpartSize, record.counterpartLastWrite};
+                   IsLinkAttributes(record.counterpartAttributes), record.counterpartSize, record.counterpartLastWrite};
     ItemCopies copies;
     copies.ownPath = record.path();
     copies.ownIsFolder = own.folder;
